@@ -1,0 +1,37 @@
+# Sourced by run.sh and test.sh: installs what is missing, then configures and builds.
+# Usage: setup_project <build dir> [extra cmake arguments...]
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libexpected-dev
+  libasio-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev clang-format
+  # a virtual display with a window manager, and tools to drive and read it
+  xvfb xauth openbox xdotool x11-utils wmctrl imagemagick
+  # the page suite
+  chromium nodejs npm
+)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
+}
+
+setup_project() {
+  local build=$1
+  shift
+  install_missing_packages
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$build" -j"$(nproc)" -- --no-print-directory >&2
+}

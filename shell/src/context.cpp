@@ -1,0 +1,16 @@
+#include "context.hpp"
+
+#include "config.hpp"
+#include "kavo_assets.hpp"
+
+namespace kavo {
+
+orvix::Result<orvix::Context> make_context() {
+    orvix::Config config = kavo::config();
+    auto package = orvix::package_info(config, "you", "A Orvix App");
+    if (!package)
+        return tl::unexpected(package.error());
+    return orvix::Context{std::move(config), *std::move(package), &generated::assets()};
+}
+
+} // namespace kavo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "orvix/config.hpp"
+#include "orvix/error.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvix {
+
+class AssetTable;
+
+// Read-only after start-up: built once on the context-creation thread, then moved to
+// the main thread.
+struct Context {
+    Config config;
+    PackageInfo package;
+    const AssetTable* assets = nullptr;
+};
+
+// A service plugged into the shell: initialised while the application is built (a
+// failure there ends start-up) and told when the application exits.
+struct Service {
+    std::string name;
+    std::function<Result<void>()> init;
+    std::function<void()> on_exit;
+};
+
+// Collects what the run step needs besides the context. Recording only: nothing is
+// shown and no window exists until run().
+class Builder {
+  public:
+    static Builder with_defaults();
+    Builder& service(Service service);
+
+  private:
+    friend struct Runner;
+    std::vector<Service> services_;
+};
+
+using ContextRoutine = Result<Context> (*)();
+
+// Builds the context on its own thread, then runs the application on the calling
+// (main) thread. Never returns: the process exits with 0 when the last window has
+// closed, or with 101 after a start-up failure.
+[[noreturn]] void run(Builder builder, ContextRoutine make_context);
+
+} // namespace orvix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "orvix/error.hpp"
+#include "orvix/semver.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvix {
+
+// One window of the window list. Defaults are the ones a window gets when its
+// description leaves the key out.
+struct WindowConfig {
+    std::string label = "main";
+    bool create = true;
+    std::string url = "index.html"; // relative: joined to the page origin
+    bool drag_drop_enabled = true;
+    bool center = false;
+    int width = 800; // inner size, logical pixels
+    int height = 600;
+    bool resizable = true;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool closable = true;
+    std::string title = "Orvix App";
+    bool fullscreen = false;
+    bool focus = true;
+    bool transparent = false;
+    bool maximized = false;
+    bool visible = true;
+    bool decorations = true;
+    bool accept_first_mouse = false;
+    bool shadow = true;
+    bool incognito = false; // false: the persistent website data store
+    bool zoom_hotkeys_enabled = false;
+};
+
+struct SecurityConfig {
+    bool freeze_prototype = false;
+    std::string pattern = "brownfield";
+};
+
+// The build-time settings of the shell, compiled in; nothing changes them at run time.
+struct Config {
+    std::string product_name;
+    std::string version; // parsed into PackageInfo::version when the context is built
+    std::string identifier;
+    std::vector<WindowConfig> windows;
+    bool global_api = false; // pages get the public bridge object
+    SecurityConfig security;
+    std::string frontend_dist; // read by the build, which packs it into the asset table
+    std::vector<std::string> icons;
+    std::string publisher; // empty: not set
+    std::string copyright; // empty: not set
+};
+
+struct PackageInfo {
+    std::string name;
+    SemVer version;
+    std::string authors;
+    std::string description;
+    std::string internal_name;
+};
+
+// Builds the package information from the identity values; fails when the
+// version text is not a semantic version.
+Result<PackageInfo> package_info(const Config& config, std::string authors,
+                                 std::string description);
+
+} // namespace orvix

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "orvix/app.hpp"
+#include "orvix/platform/platform.hpp"
+
+namespace orvix {
+
+// The address a window loads: the bare page origin for "index.html", any other
+// relative address joined to the origin, an absolute one as it is.
+std::string window_address(const WindowConfig& window);
+
+// Everything a window's web view is prepared with: its address, the injected script
+// sequence and the page scheme's answers, with the allow-origin fixed once here.
+platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window);
+
+} // namespace orvix
