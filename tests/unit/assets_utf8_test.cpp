@@ -1,0 +1,58 @@
+#include "orvix/utf8.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace orvix {
+namespace {
+
+using namespace std::string_literals;
+
+struct Utf8Case {
+    std::string bytes;
+    std::string repaired;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << testing::PrintToString(c.bytes);
+}
+
+class RepairUtf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(RepairUtf8, ReplacesEachMaximalIllFormedPart) {
+    EXPECT_EQ(repair_utf8(GetParam().bytes), GetParam().repaired);
+}
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Valid, RepairUtf8,
+    testing::Values(
+        Utf8Case{"", ""}, Utf8Case{"plain\0text"s, "plain\0text"s},
+        Utf8Case{"caf\xC3\xA9", "caf\xC3\xA9"},                           // U+00E9
+        Utf8Case{"\xE0\xA0\x80\xED\x9F\xBF", "\xE0\xA0\x80\xED\x9F\xBF"}, // U+0800 U+D7FF
+        Utf8Case{"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                 "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}, // U+10000 U+10FFFF
+        Utf8Case{"\xEF\xBB\xBF<p>", "\xEF\xBB\xBF<p>"},
+        // Characters across the eight-byte steps of the ASCII scan.
+        Utf8Case{"0123456\xC3\xA9xyzwvuts\xE2\x82\xAC", "0123456\xC3\xA9xyzwvuts\xE2\x82\xAC"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, RepairUtf8,
+    testing::Values(Utf8Case{"\x80", fffd},                       // lone continuation
+                    Utf8Case{"a\xFFz", "a" + fffd + "z"},         // never a lead byte
+                    Utf8Case{"\xC0\xAF", fffd + fffd},            // overlong two-byte form
+                    Utf8Case{"\xE0\x80\xAF", fffd + fffd + fffd}, // overlong three-byte form
+                    Utf8Case{"\xED\xA0\x80", fffd + fffd + fffd}, // surrogate U+D800
+                    Utf8Case{"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd}, // above U+10FFFF
+                    Utf8Case{"\xE2\x82", fffd},                              // cut short at the end
+                    Utf8Case{"\xE2\x82z", fffd + "z"},                       // cut short by ASCII
+                    Utf8Case{"\xF0\x9F\x98\xC3\xA9", fffd + "\xC3\xA9"},     // cut by a character
+                    Utf8Case{"\xC3\xC3\xA9", fffd + "\xC3\xA9"},
+                    Utf8Case{"ok \xF5\x80 ok", "ok " + fffd + fffd + " ok"},
+                    Utf8Case{"0123456789abcdef\xFF", "0123456789abcdef" + fffd},
+                    Utf8Case{"0123456\xC3\xA9xyzwvuts\x80xyz",
+                             "0123456\xC3\xA9xyzwvuts" + fffd + "xyz"}));
+
+} // namespace
+} // namespace orvix
