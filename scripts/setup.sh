@@ -10,8 +10,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang-format
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick
-  # the page suite
-  chromium nodejs npm
+  # the page suite (Node.js and npm: see below)
+  chromium
 )
 
 install_missing_packages() {
@@ -19,6 +19,9 @@ install_missing_packages() {
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
   done
+  # Node.js may come from elsewhere than Debian with its own npm; Debian's npm would
+  # clash with it, so Debian's pair is taken only when there is no node at all.
+  command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}" >&2
   local sudo=()

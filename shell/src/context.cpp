@@ -2,6 +2,7 @@
 
 #include "config.hpp"
 #include "kavo_assets.hpp"
+#include "kavo_permissions.hpp"
 
 namespace kavo {
 
@@ -10,7 +11,8 @@ orvix::Result<orvix::Context> make_context() {
     auto package = orvix::package_info(config, "you", "A Orvix App");
     if (!package)
         return tl::unexpected(package.error());
-    return orvix::Context{std::move(config), *std::move(package), &generated::assets()};
+    return orvix::Context{std::move(config), *std::move(package), &generated::assets(),
+                          &generated::permission_set()};
 }
 
 } // namespace kavo

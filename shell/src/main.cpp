@@ -1,3 +1,5 @@
 #include "lib.hpp"
 
-int main() { kavo::run(); }
+int main() {
+    kavo::run();
+}

@@ -3,8 +3,6 @@
 namespace orvix::testing {
 namespace {
 
-using nlohmann::json;
-
 TEST_F(WebViewTest, PageComesFromThePageOriginWithTheInjectedGlobals) {
     EXPECT_EQ(eval("return {"
                    " href: location.href, title: document.title, secure: isSecureContext,"

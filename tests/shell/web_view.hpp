@@ -4,15 +4,17 @@
 // way to run script in it and wait for the answer.
 
 #include "context.hpp"
-
 #include "orvix/platform/platform.hpp"
 #include "orvix/web_view_setup.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace orvix::testing {
+
+using nlohmann::json;
 
 class WebViewTest : public ::testing::Test {
   protected:
@@ -31,11 +33,16 @@ class WebViewTest : public ::testing::Test {
                                            [this](platform::Window&) { window_ = nullptr; });
         ASSERT_TRUE(window) << window.error().message;
         window_ = *window;
-        // Wait until the page has loaded.
-        ASSERT_EQ(eval("await new Promise(r => { const ready = () => location.href !== "
-                       "'about:blank' && document.readyState === 'complete'; const poll = () => "
-                       "ready() ? r() : setTimeout(poll, 10); poll(); }); return true;"),
-                  true);
+        // Wait until the page has loaded. Each probe answers at once: one still
+        // pending when the navigation replaces the blank document would never answer.
+        const std::string loaded = "return location.href !== 'about:blank' &&"
+                                   " document.readyState === 'complete';";
+        json answer;
+        for (int attempt = 0; attempt < 1000 && answer != true; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answer = eval(loaded);
+        }
+        ASSERT_EQ(answer, true);
     }
 
     void TearDown() override {
@@ -45,11 +52,10 @@ class WebViewTest : public ::testing::Test {
     }
 
     // Runs an async function body in the page; its result as JSON, or the error text.
-    nlohmann::json eval(const std::string& body) {
-        nlohmann::json answer;
+    json eval(const std::string& body) {
+        json answer;
         window_->evaluate(body, [&](Result<std::string> result) {
-            answer = result ? nlohmann::json::parse(*result)
-                            : nlohmann::json{{"error", result.error().message}};
+            answer = result ? json::parse(*result) : json{{"error", result.error().message}};
             loop_->quit(0);
         });
         loop_->run([] {});

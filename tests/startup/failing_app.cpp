@@ -3,13 +3,11 @@
 
 #include "config.hpp"
 #include "context.hpp"
-
 #include "orvix/app.hpp"
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace {
 
@@ -19,7 +17,7 @@ orvix::Result<orvix::Context> broken_version() {
     auto package = orvix::package_info(config, "you", "A Orvix App");
     if (!package)
         return tl::unexpected(package.error());
-    return orvix::Context{std::move(config), *std::move(package), nullptr};
+    return orvix::Context{std::move(config), *std::move(package), nullptr, nullptr};
 }
 
 orvix::Result<orvix::Context> two_main_windows() {
@@ -54,7 +52,8 @@ int main(int argc, char** argv) {
     if (what == "context")
         orvix::run(std::move(builder), broken_version);
     if (what == "service") {
-        builder.service({"opener", [] { return orvix::Result<void>(orvix::fail("no launcher")); }, {}});
+        builder.service(
+            {"opener", [] { return orvix::Result<void>(orvix::fail("no launcher")); }, {}});
         orvix::run(std::move(builder), kavo::make_context);
     }
     if (what == "window")

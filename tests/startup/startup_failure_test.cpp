@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-
+#include <regex>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <regex>
-#include <string>
 
 extern char** environ;
 

@@ -4,12 +4,11 @@
 #include "orvix/report.hpp"
 #include "orvix/web_view_setup.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <pthread.h>
 #include <set>
 
 namespace orvix {
@@ -76,7 +75,9 @@ std::string debug_quoted(std::string_view text) {
 
 } // namespace
 
-Builder Builder::with_defaults() { return Builder{}; }
+Builder Builder::with_defaults() {
+    return Builder{};
+}
 
 Builder& Builder::service(Service service) {
     services_.push_back(std::move(service));

@@ -10,6 +10,7 @@
 namespace orvix {
 
 class AssetTable;
+struct PermissionSet;
 
 // Read-only after start-up: built once on the context-creation thread, then moved to
 // the main thread.
@@ -17,6 +18,7 @@ struct Context {
     Config config;
     PackageInfo package;
     const AssetTable* assets = nullptr;
+    const PermissionSet* permissions = nullptr;
 };
 
 // A service plugged into the shell: initialised while the application is built (a

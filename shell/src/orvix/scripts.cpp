@@ -11,8 +11,8 @@ namespace {
 std::string metadata_script(std::string_view window_label, std::string_view webview_label) {
     return "Object.defineProperty(window.__ORVIX_INTERNALS__, 'metadata', { value: {"
            " currentWindow: { label: " +
-           nlohmann::json(window_label).dump() + " }, currentWebview: { label: " +
-           nlohmann::json(webview_label).dump() + " } } });";
+           nlohmann::json(window_label).dump() +
+           " }, currentWebview: { label: " + nlohmann::json(webview_label).dump() + " } } });";
 }
 
 } // namespace

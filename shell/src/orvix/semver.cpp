@@ -5,7 +5,9 @@
 namespace orvix {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool is_ident_char(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
@@ -49,7 +51,9 @@ bool valid_identifiers(std::string_view s, bool numeric_rule) {
 } // namespace
 
 Result<SemVer> parse_semver(std::string_view text) {
-    const auto invalid = [&] { return fail("invalid semantic version: \"" + std::string(text) + '"'); };
+    const auto invalid = [&] {
+        return fail("invalid semantic version: \"" + std::string(text) + '"');
+    };
     SemVer v;
     std::string_view rest = text;
     if (const auto plus = rest.find('+'); plus != std::string_view::npos) {

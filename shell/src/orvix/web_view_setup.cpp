@@ -16,10 +16,12 @@ std::string window_address(const WindowConfig& window) {
 platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window) {
     std::string address = window_address(window);
     std::string origin = allow_origin(address);
-    return {std::move(address), injected_scripts(window.label, window.label),
+    return {std::move(address),
+            injected_scripts(window.label, window.label),
             [assets = context.assets, origin = std::move(origin)](std::string_view url) {
                 return serve(*assets, url, origin);
-            }};
+            },
+            {}};
 }
 
 } // namespace orvix
