@@ -1,12 +1,16 @@
 #include "lib.hpp"
 
 #include "context.hpp"
-#include "orvix/app.hpp"
+#include "greet.hpp"
 
 namespace kavo {
 
+orvix::Builder builder() {
+    return orvix::Builder::with_defaults().invoke_handler(greet);
+}
+
 void run() {
-    orvix::run(orvix::Builder::with_defaults(), make_context);
+    orvix::run(builder(), make_context);
 }
 
 } // namespace kavo

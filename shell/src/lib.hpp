@@ -1,6 +1,11 @@
 #pragma once
 
+#include "orvix/app.hpp"
+
 namespace kavo {
+
+// Kāvo's builder: the shell's defaults with Kāvo's command handler.
+orvix::Builder builder();
 
 // Assembles the shell for Kāvo and runs it; does not return.
 [[noreturn]] void run();

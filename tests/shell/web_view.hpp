@@ -4,8 +4,8 @@
 // way to run script in it and wait for the answer.
 
 #include "context.hpp"
-#include "orvix/platform/platform.hpp"
-#include "orvix/web_view_setup.hpp"
+#include "lib.hpp"
+#include "orvix/shell.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -18,21 +18,25 @@ using nlohmann::json;
 
 class WebViewTest : public ::testing::Test {
   protected:
+    // One shell for the whole suite, as Kāvo builds it; it lives until the process ends.
     static void SetUpTestSuite() {
-        auto loop = platform::open_event_loop("com.you.kavo.tests");
-        ASSERT_TRUE(loop) << loop.error().message;
-        loop_ = std::move(*loop).release();
         auto context = kavo::make_context();
         ASSERT_TRUE(context) << context.error().message;
-        context_ = new Context(*std::move(context));
+        auto shell = Shell::build(kavo::builder(), *std::move(context));
+        ASSERT_TRUE(shell) << shell.error().message;
+        shell_ = shell->release();
     }
 
-    void SetUp() override {
-        const WindowConfig& main = context_->config.windows.front();
-        auto window = loop_->create_window(main, web_view_setup(*context_, main),
-                                           [this](platform::Window&) { window_ = nullptr; });
+    // Opens a window like Kāvo's "main", or with the given changes, and waits for its page.
+    void SetUp() override { open(main_window()); }
+
+    static WindowConfig main_window() { return shell_->context().config.windows.front(); }
+
+    void open(const WindowConfig& config) {
+        auto window = shell_->open(config);
         ASSERT_TRUE(window) << window.error().message;
         window_ = *window;
+        window_label_ = config.label;
         // Wait until the page has loaded. Each probe answers at once: one still
         // pending when the navigation replaces the blank document would never answer.
         const std::string loaded = "return location.href !== 'about:blank' &&"
@@ -46,9 +50,9 @@ class WebViewTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (window_ != nullptr)
-            window_->close();
-        EXPECT_EQ(window_, nullptr) << "the window survived its close";
+        if (auto* window = find(window_label_))
+            window->close();
+        EXPECT_EQ(find(window_label_), nullptr) << "the window survived its close";
     }
 
     // Runs an async function body in the page; its result as JSON, or the error text.
@@ -56,15 +60,20 @@ class WebViewTest : public ::testing::Test {
         json answer;
         window_->evaluate(body, [&](Result<std::string> result) {
             answer = result ? json::parse(*result) : json{{"error", result.error().message}};
-            loop_->quit(0);
+            shell_->loop().quit(0);
         });
-        loop_->run([] {});
+        shell_->loop().run([] {});
         return answer;
     }
 
-    static inline platform::EventLoop* loop_ = nullptr;
-    static inline Context* context_ = nullptr;
+    static platform::Window* find(std::string_view label) {
+        const Windows::Entry* entry = shell_->windows().find(label);
+        return entry ? entry->window : nullptr;
+    }
+
+    static inline Shell* shell_ = nullptr;
     platform::Window* window_ = nullptr;
+    std::string window_label_;
 };
 
 } // namespace orvix::testing

@@ -1,15 +1,13 @@
 #include "orvix/app.hpp"
 
-#include "orvix/platform/platform.hpp"
 #include "orvix/report.hpp"
-#include "orvix/web_view_setup.hpp"
+#include "orvix/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <pthread.h>
-#include <set>
 
 namespace orvix {
 namespace {
@@ -63,16 +61,6 @@ Context make_context_on_own_thread(ContextRoutine routine) {
     return std::move(*job.context);
 }
 
-std::string debug_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
 } // namespace
 
 Builder Builder::with_defaults() {
@@ -84,73 +72,22 @@ Builder& Builder::service(Service service) {
     return *this;
 }
 
-struct Runner {
-    Builder builder;
-    Context context;
-    std::unique_ptr<platform::EventLoop> loop;
-    std::set<std::string> open_windows;
-
-    // Run step 1: everything that must hold before the loop starts. Errors come back
-    // in their debug rendering.
-    Result<void> build() {
-        auto opened = platform::open_event_loop(context.config.identifier);
-        if (!opened)
-            return fail("Runtime(" + debug_quoted(opened.error().message) + ")",
-                        opened.error().where);
-        loop = std::move(*opened);
-        for (auto& service : builder.services_) {
-            if (!service.init)
-                continue;
-            if (auto ok = service.init(); !ok)
-                return fail("PluginInitialization(" + debug_quoted(service.name) + ", " +
-                                debug_quoted(ok.error().message) + ")",
-                            ok.error().where);
-        }
-        return {};
-    }
-
-    Result<void> create_windows() {
-        for (const auto& window : context.config.windows) {
-            if (!window.create)
-                continue;
-            auto created = loop->create_window(window, web_view_setup(context, window),
-                                               [this](platform::Window& gone) { closed(gone); });
-            if (!created)
-                return tl::unexpected(created.error());
-            open_windows.insert(window.label);
-        }
-        return {};
-    }
-
-    // The last window's destruction raises an exit request; nothing vetoes it.
-    void closed(platform::Window& window) {
-        open_windows.erase(window.label());
-        if (open_windows.empty())
-            loop->quit(0);
-    }
-
-    [[noreturn]] void run() {
-        if (auto built = build(); !built)
-            die(kMainThread, built.error().where,
-                "error while running orvix application: " + built.error().message);
-        const int code = loop->run([this] {
-            if (auto created = create_windows(); !created) {
-                write_stderr(panic_report(kMainThread, created.error().where,
-                                          "Failed to setup app: " + created.error().message));
-                loop->quit(101);
-            }
-        });
-        if (code == 0)
-            for (auto& service : builder.services_)
-                if (service.on_exit)
-                    service.on_exit();
-        std::_Exit(code);
-    }
-};
+Builder& Builder::invoke_handler(Handler handler) {
+    handler_ = std::move(handler);
+    return *this;
+}
 
 void run(Builder builder, ContextRoutine make_context) {
     Context context = make_context_on_own_thread(make_context);
-    Runner{std::move(builder), std::move(context), nullptr, {}}.run();
+    auto shell = Shell::build(std::move(builder), std::move(context));
+    if (!shell)
+        die(kMainThread, shell.error().where,
+            "error while running orvix application: " + shell.error().message);
+    const int code = (*shell)->run();
+    if (code == 0)
+        (*shell)->exit();
+    // A direct exit: nothing else is cleaned up.
+    std::_Exit(code);
 }
 
 } // namespace orvix

@@ -2,6 +2,7 @@
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
+#include "orvix/ipc.hpp"
 
 #include <functional>
 #include <string>
@@ -33,12 +34,16 @@ struct Service {
 // shown and no window exists until run().
 class Builder {
   public:
+    // No services, and a command handler that takes no command.
     static Builder with_defaults();
     Builder& service(Service service);
+    // The application's own commands (bare names).
+    Builder& invoke_handler(Handler handler);
 
   private:
-    friend struct Runner;
+    friend class Shell;
     std::vector<Service> services_;
+    Handler handler_ = [](Request&, const Responder&) { return false; };
 };
 
 using ContextRoutine = Result<Context> (*)();

@@ -1,5 +1,6 @@
 #include "orvix/scripts.hpp"
 
+#include "orvix/ipc.hpp"
 #include "orvix/scripts/embedded.hpp"
 
 #include <nlohmann/json.hpp>
@@ -15,23 +16,28 @@ std::string metadata_script(std::string_view window_label, std::string_view webv
            " }, currentWebview: { label: " + nlohmann::json(webview_label).dump() + " } } });";
 }
 
+std::string service_script(std::string_view body) {
+    return "(function () { " + std::string(body) + " })();";
+}
+
 } // namespace
 
-// The order is fixed:
-//   1. the message bridge `window.ipc`
-//   2. the stub: `isOrvix` and the internal invoke object with its `plugins`
-//   3. the invoke transport
-//   4. the metadata: labels of the window and of its web view
-//   5. the core script: pattern, callbacks, `invoke`, event dispatch
-//   6. the scripts of the built-in services, in registration order
-//   7. the public bridge object, when the global API is on
-//   8. the window's own scripts
-// The command bridge fills 1, 3, 5, 6 and 7 as it is built.
-std::vector<std::string> injected_scripts(std::string_view window_label,
+std::vector<std::string> injected_scripts(const Config& config, std::string_view key,
+                                          std::string_view window_label,
                                           std::string_view webview_label) {
     std::vector<std::string> list;
-    list.emplace_back(scripts::stub);
+    list.emplace_back(scripts::message_bridge);                      // window.ipc
+    list.emplace_back(scripts::stub);                                // isOrvix, the internals
+    list.push_back(with_invoke_key(scripts::invoke_transport, key)); // internals.postMessage
     list.push_back(metadata_script(window_label, webview_label));
+    std::string core = config.security.freeze_prototype ? "Object.freeze(Object.prototype);\n" : "";
+    list.push_back(core + std::string(scripts::core));
+    // The built-in services, in the order they are registered.
+    list.push_back(service_script(scripts::path_service));
+    list.push_back(service_script(scripts::event_service));
+    list.push_back(service_script(scripts::webview_service));
+    if (config.global_api)
+        list.emplace_back(scripts::global_api); // window.__ORVIX__
     return list;
 }
 

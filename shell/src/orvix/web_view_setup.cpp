@@ -13,15 +13,14 @@ std::string window_address(const WindowConfig& window) {
     return std::string(page_origin) + (window.url.starts_with('/') ? "" : "/") + window.url;
 }
 
-platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window) {
-    std::string address = window_address(window);
-    std::string origin = allow_origin(address);
-    return {std::move(address),
-            injected_scripts(window.label, window.label),
-            [assets = context.assets, origin = std::move(origin)](std::string_view url) {
-                return serve(*assets, url, origin);
-            },
-            {}};
+platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window,
+                                      std::string_view key) {
+    platform::WebViewSetup setup;
+    setup.url = window_address(window);
+    setup.scripts = injected_scripts(context.config, key, window.label, window.label);
+    setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
+                      std::string_view url) { return serve(*assets, url, origin); };
+    return setup;
 }
 
 } // namespace orvix

@@ -6,6 +6,7 @@
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
+#include "orvix/known_directories.hpp"
 #include "orvix/response.hpp"
 
 #include <functional>
@@ -30,6 +31,8 @@ struct WebViewSetup {
     // A text the page's bridge posted, with the address of the page that sent it.
     std::function<void(Window& from, std::string page_url, std::string text, MessageReply reply)>
         on_message;
+    // A new page starts loading: what the old one set up is gone.
+    std::function<void(Window&)> on_load_started;
 };
 
 struct Point {
@@ -103,6 +106,9 @@ class EventLoop {
     // before it.
     virtual void post_to_main(std::function<void()> task) = 0;
 };
+
+// The platform's known directories; the app's own ones are named after identifier.
+KnownDirectories known_directories(const std::string& identifier);
 
 // Opens the toolkit on the calling thread, which becomes the main thread. identifier
 // names the folders of the persistent website data store.

@@ -65,7 +65,8 @@ class GtkEventLoop final : public EventLoop {
 
     void quit(int code) override {
         exit_code_ = code;
-        gtk_main_quit();
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
     }
 
     Result<Window*> create_window(const WindowConfig& config, WebViewSetup setup,

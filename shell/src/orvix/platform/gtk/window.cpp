@@ -60,6 +60,13 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup,
                                          "user-content-manager", content, nullptr));
     g_object_unref(content);
     g_object_set_data(G_OBJECT(view_), kWindowKey, this);
+    g_signal_connect(view_, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                         auto& window = *static_cast<GtkWebWindow*>(self);
+                         if (event == WEBKIT_LOAD_STARTED && window.setup_.on_load_started)
+                             window.setup_.on_load_started(window);
+                     }),
+                     this);
     // Seen before the page gets it, and let through: a native drag needs the press.
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
 

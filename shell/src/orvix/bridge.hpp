@@ -1,0 +1,44 @@
+#pragma once
+
+#include "orvix/ipc.hpp"
+#include "orvix/platform/platform.hpp"
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace orvix {
+
+// Receives the messages of the pages this shell set up and answers them: the key
+// check, the page's labels and address, dispatch, and the way back to the page. Lives
+// on the main thread; only the responders it hands out travel to other threads.
+class Bridge {
+  public:
+    Bridge(platform::EventLoop& loop, const PermissionSet& acl, std::string key,
+           const HandlerMap& groups, Handler app);
+
+    const std::string& key() const { return key_; }
+
+    void on_message(platform::Window& from, const std::string& page_url, std::string_view text,
+                    platform::MessageReply reply);
+
+  private:
+    // Sends the answer from whichever thread the responder is called on; the page's
+    // reply object itself never leaves the main thread.
+    Responder responder(platform::MessageReply reply);
+
+    platform::EventLoop& loop_;
+    const PermissionSet& acl_;
+    std::string key_;
+    const HandlerMap& groups_;
+    Handler app_;
+    std::thread::id main_thread_ = std::this_thread::get_id();
+    std::uint64_t next_reply_ = 0;
+    std::unordered_map<std::uint64_t, platform::MessageReply> pending_;
+};
+
+// Whether a page address belongs to the page origin the shell serves itself.
+bool is_local_page(std::string_view url);
+
+} // namespace orvix

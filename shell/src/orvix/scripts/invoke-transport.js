@@ -1,0 +1,68 @@
+// The invoke transport: `__ORVIX_INTERNALS__.postMessage(message)` sends one call to the shell as
+// a JSON text that carries this run's key, then settles the call's callback or error id with the
+// answer. The shell writes the key over the placeholder below; it stays in this closure and
+// never passes through page script: the text is put together by concatenation, with functions
+// taken before the page runs.
+(function () {
+  const internals = window.__ORVIX_INTERNALS__;
+  const send = window.ipc.postMessage;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const toBase64 = window.btoa;
+  const fromCharCode = String.fromCharCode;
+  const isView = ArrayBuffer.isView;
+  const isArray = Array.isArray;
+  const fromEntries = Object.fromEntries;
+  const HeadersOf = window.Headers;
+  const keyField = ',"key":' + stringify(__ORVIX_KEY__);
+
+  // An array or a byte buffer given as the whole argument travels as bytes; an array's items
+  // become bytes the way a Uint8Array takes them.
+  function bytesOf(payload) {
+    if (payload instanceof ArrayBuffer) return new Uint8Array(payload);
+    if (isView(payload)) return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
+    if (isArray(payload)) return Uint8Array.from(payload);
+    return null;
+  }
+
+  function base64(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return toBase64(binary);
+  }
+
+  function encode(message) {
+    const bytes = bytesOf(message.payload);
+    const body = bytes
+      ? ',"bytes":"' + base64(bytes) + '"'
+      : ',"payload":' + (stringify(message.payload) ?? 'null');
+    const headers = message.options && message.options.headers;
+    // Headers gives the names in lower case, whichever form the caller used.
+    const extra = headers ? ',"headers":' + stringify(fromEntries(new HeadersOf(headers))) : '';
+    return '{"cmd":' + stringify(String(message.cmd)) + ',"callback":' + (message.callback >>> 0) +
+      ',"error":' + (message.error >>> 0) + keyField + body + extra + '}';
+  }
+
+  function postMessage(message) {
+    const callback = message.callback;
+    const error = message.error;
+    let text;
+    try {
+      text = encode(message);
+    } catch (e) {
+      internals.runCallback(error, e);
+      return;
+    }
+    send(text).then(
+      (answer) => {
+        const reply = parse(answer);
+        internals.runCallback(reply.ok ? callback : error, reply.value);
+      },
+      (e) => internals.runCallback(error, e instanceof Error ? e.message : e),
+    );
+  }
+
+  Object.defineProperty(internals, 'postMessage', { value: postMessage });
+})();

@@ -1,0 +1,3 @@
+Object.defineProperty(window.__ORVIX_INTERNALS__.plugins, 'path', {
+  value: Object.freeze({ sep: '/', delimiter: ':' }),
+});
