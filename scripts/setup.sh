@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev clang-format
   # a virtual display with a window manager, and tools to drive and read it
-  xvfb xauth openbox xdotool x11-utils wmctrl imagemagick
+  xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the page suite (Node.js and npm: see below)
   chromium
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real executable on a virtual display with a window manager: one undecorated
-# 800×600 window titled "kavo" shows the page; closing it ends the process with 0.
-# Runs under tests/with-display.sh.
+# 800×600 window titled "kavo" shows the page; a drag moves the bound, which survives a
+# restart; the page's close button, and the window manager's close, end the process
+# with status 0. Runs under tests/with-display.sh.
 set -euo pipefail
 kavo=$1
 source "$(dirname "$0")/../../scripts/display.sh"
@@ -15,24 +16,60 @@ check() { # <what> <expected> <actual>
   fi
 }
 
-"$kavo" >"$work/out" 2>"$work/err" &
-app=$!
-window=$(wait_for_window kavo 30) || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+start() {
+  "$kavo" >"$work/out" 2>"$work/err" &
+  app=$!
+  window=$(wait_for_window kavo 30) || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+  wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
+  eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+}
 
+# Presses in the middle of the window and moves up by <pixels> before the release.
+drag_up() {
+  local x=$((X + 400)) y=$((Y + 300)) step
+  xdotool mousemove "$x" "$y" mousedown 1
+  for step in $(seq 5 5 "$1"); do
+    xdotool mousemove "$x" $((y - step))
+    sleep 0.02
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# Waits for the app to end and checks how it ended.
+ended() { # <how>
+  local status=0
+  timeout 10 tail --pid="$app" -f /dev/null || check "$1: exit" exited "still running"
+  wait "$app" || status=$?
+  check "$1: exit status" 0 "$status"
+  check "$1: standard output" "" "$(cat "$work/out")"
+  check "$1: standard error" "" "$(cat "$work/err")"
+}
+
+# The bound as the page stored it, in the persistent data store.
+stored_bound() {
+  local file
+  file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
+  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+}
+utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
+
+start
 check "top-level windows" 1 "$(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*' | wc -l)"
 check "window title" kavo "$(xdotool getwindowname "$window")"
-geometry=$(xwininfo -id "$window")
-check "width" 800 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
-check "height" 600 "$(awk '/Height:/ {print $2}' <<<"$geometry")"
+check "width" 800 "$WIDTH"
+check "height" 600 "$HEIGHT"
 check "decorations" "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0" \
   "$(xprop -id "$window" _MOTIF_WM_HINTS)"
-wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
+drag_up 50 # 999 + 50 / 5
+xdotool mousemove $((X + 780)) $((Y + 16)) click 1 # the page's close button
+ended "close button"
+check "bound stored" "$(utf16_hex 1009)" "$(stored_bound)"
 
+start
+drag_up 50 # from the restored 1009
 wmctrl -ic "$window"
-status=0
-timeout 10 tail --pid="$app" -f /dev/null || check "exit after close" exited "still running"
-wait "$app" || status=$?
-check "exit status" 0 "$status"
-check "standard output" "" "$(cat "$work/out")"
-check "standard error" "" "$(cat "$work/err")"
+ended "window manager close"
+check "bound restored and stored again" "$(utf16_hex 1019)" "$(stored_bound)"
+
 [ "$failures" -eq 0 ]

@@ -66,6 +66,27 @@ class WebViewTest : public ::testing::Test {
         return answer;
     }
 
+    // Calls a command through the page's bridge: {"ok": ..., "value": ...}. `args` is
+    // JavaScript source; empty means the call passes no arguments at all.
+    json invoke(const std::string& command, const std::string& args = "") {
+        return eval("try { return { ok: true, value: await window.__ORVIX_INTERNALS__.invoke(" +
+                    json(command).dump() + (args.empty() ? "" : ", " + args) +
+                    ") }; } catch (e) { return { ok: false, value: e }; }");
+    }
+
+    // Polls until the expression's value equals `expected` (at most about five seconds);
+    // returns the last value seen.
+    json wait_for(const std::string& expression, const json& expected) {
+        json seen;
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            seen = eval("return " + expression + ";");
+            if (seen == expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return seen;
+    }
+
     static platform::Window* find(std::string_view label) {
         const Windows::Entry* entry = shell_->windows().find(label);
         return entry ? entry->window : nullptr;

@@ -1,0 +1,224 @@
+#include "web_view.hpp"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvix::testing {
+namespace {
+
+json ok(json value) {
+    return {{"ok", true}, {"value", std::move(value)}};
+}
+json err(std::string message) {
+    return {{"ok", false}, {"value", std::move(message)}};
+}
+
+const std::string kGreeting = "! You've been greeted from Kelm!";
+const std::string kInvalidName = "invalid args `name` for command `greet`: ";
+
+TEST_F(WebViewTest, GreetAnswersOrRejectsAsItsArgumentsSay) {
+    struct Case {
+        const char* command;
+        const char* args; // JavaScript source
+        json expected;
+    };
+    const Case cases[] = {
+        {"greet", "{ name: 'Ada \"the\" Countess' }",
+         ok("Hello, Ada \"the\" Countess" + kGreeting)},
+        {"greet", "{ name: 'Kāvo 數字 🎲' }", ok("Hello, Kāvo 數字 🎲" + kGreeting)},
+        {"greet", "{ name: '' }", ok("Hello, " + kGreeting)},
+        {"greet", "{ name: 'x', extra: [1, 2], other: null }", ok("Hello, x" + kGreeting)},
+        {"greet", "", err(kInvalidName + "command greet missing required key name")},
+        {"greet", "{ name: 5 }",
+         err(kInvalidName + "invalid type: integer `5`, expected a borrowed string")},
+        {"greet", "{ name: null }",
+         err(kInvalidName + "invalid type: null, expected a borrowed string")},
+        {"greet", "[1, 2, 3]",
+         err(kInvalidName +
+             "command greet expected a value for key name but the IPC call used a bytes payload")},
+        {"Greet", "{ name: 'x' }", err("Command Greet not found")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
+}
+
+TEST_F(WebViewTest, RefusedOrUnknownCommandsAreRejectedWithTheirMessages) {
+    struct Case {
+        const char* command;
+        const char* args;
+        json expected;
+    };
+    const Case cases[] = {
+        {"plugin:window|maximize", "{}", err("Command plugin:window|maximize not allowed by ACL")},
+        {"plugin:nothing|thing", "{}", err("Command plugin:nothing|thing not allowed by ACL")},
+        {"plugin:window|minimize", "{ label: 'elsewhere' }", err("window not found")},
+        {"plugin:window|title", "{ label: 'elsewhere' }", err("window not found")},
+        // Granted, but no registered group takes it.
+        {"plugin:tray|new", "{}", err("plugin tray not found")},
+        {"plugin:image|new", "{}", err("Command new not found")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command;
+}
+
+TEST_F(WebViewTest, GrantedQueriesAnswerWithTheWindowsRealState) {
+    EXPECT_EQ(invoke("plugin:window|title"), ok("kavo"));
+    EXPECT_EQ(invoke("plugin:window|inner_size", "{ label: 'main' }"),
+              ok({{"width", 800}, {"height", 600}}));
+    EXPECT_EQ(invoke("plugin:window|scale_factor"), ok(1.0));
+    EXPECT_EQ(invoke("plugin:window|is_decorated"), ok(false));
+    EXPECT_EQ(invoke("plugin:window|is_resizable"), ok(true));
+    EXPECT_EQ(invoke("plugin:window|is_visible"), ok(true));
+    EXPECT_EQ(invoke("plugin:window|get_all_windows"), ok(json::array({"main"})));
+    const json monitors = invoke("plugin:window|available_monitors");
+    ASSERT_EQ(monitors["value"].size(), 1u) << monitors;
+    EXPECT_EQ(monitors["value"][0]["size"], (json{{"width", 1280}, {"height", 1024}}));
+    EXPECT_EQ(invoke("plugin:window|current_monitor")["value"]["size"],
+              monitors["value"][0]["size"]);
+    EXPECT_EQ(invoke("plugin:app|name"), ok("kavo"));
+    EXPECT_EQ(invoke("plugin:app|version"), ok("2.0.4"));
+    EXPECT_EQ(invoke("plugin:path|join", "{ paths: ['a', '../b', 'c'] }"), ok("b/c"));
+}
+
+TEST_F(WebViewTest, WindowHandleMinimizesAndTogglesMaximize) {
+    const std::string handle = "window.__ORVIX__.window.getCurrentWindow()";
+    EXPECT_EQ(eval("return await " + handle + ".toggleMaximize();"), nullptr);
+    EXPECT_EQ(wait_for("await " + handle + ".isMaximized()", true), true);
+    EXPECT_EQ(eval("return await " + handle + ".toggleMaximize();"), nullptr);
+    EXPECT_EQ(wait_for("await " + handle + ".isMaximized()", false), false);
+    EXPECT_EQ(eval("return await " + handle + ".minimize();"), nullptr);
+    EXPECT_EQ(wait_for("await " + handle + ".isMinimized()", true), true);
+}
+
+TEST_F(WebViewTest, EventsReachTheListenersOfThePage) {
+    EXPECT_EQ(eval("window.heard = [];"
+                   "await window.__ORVIX__.event.listen('ping', (e) => heard.push(e.payload));"
+                   "await window.__ORVIX__.event.emit('ping', { n: 1 });"
+                   "await window.__ORVIX__.event.emitTo('main', 'ping', { n: 2 });"
+                   "return true;"),
+              true);
+    EXPECT_EQ(wait_for("heard.length", 2), 2);
+    EXPECT_EQ(eval("return heard;"), (json{{{"n", 1}}, {{"n", 2}}}));
+}
+
+TEST_F(WebViewTest, PageCannotReplaceTheBridge) {
+    EXPECT_EQ(eval("const internals = window.__ORVIX_INTERNALS__;"
+                   "const { invoke, metadata, postMessage } = internals;"
+                   "const attempts = ["
+                   "  () => { internals.invoke = () => 'forged'; },"
+                   "  () => { delete internals.invoke; },"
+                   "  () => Object.defineProperty(internals, 'invoke', { value: 1 }),"
+                   "  () => { internals.postMessage = () => {}; },"
+                   "  () => { window.ipc = {}; },"
+                   "];"
+                   "for (const attempt of attempts) { try { attempt(); } catch (e) {} }"
+                   "return internals.invoke === invoke && internals.metadata === metadata &&"
+                   "  internals.postMessage === postMessage &&"
+                   "  typeof window.ipc.postMessage === 'function';"),
+              true);
+}
+
+// Runs `body` with standard error going to a file, and returns what was written there.
+template <typename F> std::string capture_stderr(F body) {
+    std::fflush(stderr);
+    char path[] = "/tmp/orvix-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(2);
+    dup2(file, 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return text.str();
+}
+
+TEST_F(WebViewTest, RequestsWithoutTheRunsKeyAreNeverDispatched) {
+    // A listener that would see the forged emit if it were dispatched.
+    ASSERT_EQ(eval("window.heard = [];"
+                   "await window.__ORVIX__.event.listen('forged', (e) => heard.push(e.payload));"
+                   "return true;"),
+              true);
+    json answers;
+    const std::string errors = capture_stderr([&] {
+        answers = eval(R"(
+            const forge = (key) => window.ipc.postMessage(JSON.stringify(Object.assign(
+                { cmd: 'plugin:event|emit', callback: 1, error: 2,
+                  payload: { event: 'forged', payload: key === undefined ? 'none' : key } },
+                key === undefined ? {} : { key })));
+            return [JSON.parse(await forge()), JSON.parse(await forge('0'.repeat(32))),
+                    JSON.parse(await forge(''))];)");
+    });
+    ASSERT_EQ(answers.size(), 3u) << answers;
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer["ok"], false) << answer;
+    EXPECT_EQ(errors, "orvix: refused a command request with a missing or wrong key\n"
+                      "orvix: refused a command request with a missing or wrong key\n"
+                      "orvix: refused a command request with a missing or wrong key\n");
+    // The same emit through the bridge arrives, so the forged ones would have been seen.
+    EXPECT_EQ(eval("await window.__ORVIX__.event.emit('forged', 'real'); return true;"), true);
+    EXPECT_EQ(wait_for("heard", json::array({"real"})), json::array({"real"}));
+}
+
+// A page from a loopback HTTP server: a remote page, for which no group command is
+// granted, while the application's own command still answers.
+class RemotePageTest : public WebViewTest {
+  protected:
+    void SetUp() override {
+        server_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(server_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(server_, reinterpret_cast<sockaddr*>(&address), &length);
+        ASSERT_EQ(listen(server_, 8), 0);
+        serving_ = std::thread([this] {
+            const std::string page = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                     "Content-Length: 33\r\nConnection: close\r\n\r\n"
+                                     "<!DOCTYPE html><title>far</title>";
+            for (int client; (client = accept(server_, nullptr, nullptr)) >= 0;) {
+                char request[4096];
+                if (read(client, request, sizeof request) > 0 &&
+                    write(client, page.data(), page.size()) < 0)
+                    break;
+                close(client);
+            }
+        });
+        WindowConfig config = main_window();
+        config.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+        open(config);
+    }
+
+    void TearDown() override {
+        WebViewTest::TearDown();
+        shutdown(server_, SHUT_RDWR);
+        close(server_);
+        serving_.join();
+    }
+
+    int server_ = -1;
+    std::thread serving_;
+};
+
+TEST_F(RemotePageTest, GetsNoGroupCommandButGreetStillAnswers) {
+    ASSERT_EQ(eval("return document.title;"), "far");
+    for (const char* command : {"plugin:window|minimize", "plugin:window|title", "plugin:app|name",
+                                "plugin:event|listen", "plugin:path|join"})
+        EXPECT_EQ(invoke(command, "{}"),
+                  err("Command " + std::string(command) + " not allowed by ACL"));
+    EXPECT_EQ(invoke("greet", "{ name: 'far' }"), ok("Hello, far" + kGreeting));
+}
+
+} // namespace
+} // namespace orvix::testing
