@@ -41,7 +41,11 @@ wait_for_page() {
   while [ $SECONDS -lt $deadline ]; do
     if import -silent -window "$window" "$file" 2>/dev/null; then
       spread=$(convert "$file" -format '%[fx:standard_deviation>0.01]' info:)
-      [ "$spread" = 1 ] && return 0
+      if [ "$spread" = 1 ]; then
+        sleep 0.5 # the page's entry animation settles
+        import -silent -window "$window" "$file" 2>/dev/null
+        return 0
+      fi
     fi
     sleep 0.2
   done

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 source "$root/scripts/display.sh"
 build="$root/build"
-setup_project "$build" -DBUILD_TESTING=OFF
+setup_project "$build" kavo
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$build/shell/kavo"

@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs what is missing, then configures and builds.
-# Usage: setup_project <build dir> [extra cmake arguments...]
+# Usage: setup_project <build dir> [targets...] (all targets when none is named)
 
 packages=(
   # build
@@ -34,7 +34,9 @@ install_missing_packages() {
 setup_project() {
   local build=$1
   shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   install_missing_packages
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build" -j"$(nproc)" -- --no-print-directory >&2
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)" "${targets[@]}" -- --no-print-directory >&2
 }

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 build="$root/build"
 set -e
-setup_project "$build" -DBUILD_TESTING=ON
+setup_project "$build"
 set +e
 log="$build/ctest.log"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 >"$log" 2>&1
