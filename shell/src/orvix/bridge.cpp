@@ -36,13 +36,27 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url, std
     request.webview = from.label(); // one web view per window, under the window's label
     if (!is_local_page(page_url))
         request.remote_url = page_url;
-    dispatch(acl_, groups_, app_, std::move(request), responder(std::move(reply)));
+    // A command answered before dispatch returns (greet, the queries) is answered here
+    // directly; only the others wait in the pending table.
+    const std::uint64_t id = next_reply_++;
+    dispatching_ = id;
+    dispatch(acl_, groups_, app_, std::move(request), responder(id));
+    dispatching_.reset();
+    if (answered_now_) {
+        reply(*answered_now_);
+        answered_now_.reset();
+    } else {
+        pending_.emplace(id, std::move(reply));
+    }
 }
 
-Responder Bridge::responder(platform::MessageReply reply) {
-    const std::uint64_t id = next_reply_++;
-    pending_.emplace(id, std::move(reply));
-    return [this, id](Reply answer) {
+Responder Bridge::responder(std::uint64_t id) {
+    return [this, id](const Reply& answer) {
+        const bool on_main = std::this_thread::get_id() == main_thread_;
+        if (on_main && dispatching_ == id) {
+            answered_now_ = encode_reply(answer);
+            return;
+        }
         auto send = [this, id, text = encode_reply(answer)] {
             const auto slot = pending_.find(id);
             if (slot == pending_.end())
@@ -51,7 +65,7 @@ Responder Bridge::responder(platform::MessageReply reply) {
             pending_.erase(slot);
             answer_page(text);
         };
-        if (std::this_thread::get_id() == main_thread_)
+        if (on_main)
             send();
         else
             loop_.post_to_main(std::move(send));

@@ -4,6 +4,7 @@
 #include "orvix/platform/platform.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -26,7 +27,7 @@ class Bridge {
   private:
     // Sends the answer from whichever thread the responder is called on; the page's
     // reply object itself never leaves the main thread.
-    Responder responder(platform::MessageReply reply);
+    Responder responder(std::uint64_t id);
 
     platform::EventLoop& loop_;
     const PermissionSet& acl_;
@@ -36,6 +37,8 @@ class Bridge {
     std::thread::id main_thread_ = std::this_thread::get_id();
     std::uint64_t next_reply_ = 0;
     std::unordered_map<std::uint64_t, platform::MessageReply> pending_;
+    std::optional<std::uint64_t> dispatching_; // the request being dispatched now
+    std::optional<std::string> answered_now_;  // its answer, when it came at once
 };
 
 // Whether a page address belongs to the page origin the shell serves itself.

@@ -143,9 +143,58 @@ Result<const json*> require_member(const Request& request, std::string_view key)
 
 constexpr std::string_view kString = "a borrowed string";
 
+// The envelope exactly as the page's transport writes it:
+//   {"cmd":"…","callback":N,"error":N,"key":"…","payload":…}
+// read field by field, so only the payload goes through the JSON parser. Anything else
+// (escapes in the name, bytes, headers, another order) is left to the general reader.
+std::optional<ParsedMessage> parse_envelope(std::string_view text) {
+    const auto take = [&text](std::string_view expected) {
+        if (!text.starts_with(expected))
+            return false;
+        text.remove_prefix(expected.size());
+        return true;
+    };
+    const auto plain_string = [&text](std::string& out) {
+        const auto end = text.find('"');
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view value = text.substr(0, end);
+        for (const char c : value)
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                return false;
+        out.assign(value);
+        text.remove_prefix(end + 1);
+        return true;
+    };
+    const auto number = [&text](std::uint32_t& out) {
+        std::uint64_t value = 0;
+        std::size_t digits = 0;
+        while (digits < text.size() && digits < 11 && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + static_cast<std::uint64_t>(text[digits++] - '0');
+        if (digits == 0 || digits > 10 || value > 0xffffffffu || (digits > 1 && text[0] == '0'))
+            return false;
+        out = static_cast<std::uint32_t>(value);
+        text.remove_prefix(digits);
+        return true;
+    };
+    ParsedMessage parsed;
+    if (!take(R"({"cmd":")") || !plain_string(parsed.request.command) || !take(R"(,"callback":)") ||
+        !number(parsed.callback) || !take(R"(,"error":)") || !number(parsed.error) ||
+        !take(R"(,"key":")") || !plain_string(parsed.key) || !take(R"(,"payload":)") ||
+        !text.ends_with('}'))
+        return std::nullopt;
+    json payload = json::parse(text.substr(0, text.size() - 1), nullptr, false);
+    if (payload.is_discarded())
+        return std::nullopt;
+    parsed.request.payload = std::move(payload);
+    return parsed;
+}
+
 } // namespace
 
 Result<ParsedMessage> parse_message(std::string_view text) {
+    if (auto parsed = parse_envelope(text))
+        return *std::move(parsed);
     json message = json::parse(text, nullptr, false);
     if (message.is_discarded()) {
         return malformed("not JSON text");

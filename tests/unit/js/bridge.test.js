@@ -51,10 +51,10 @@ function page({ reply = () => ({ ok: true, value: null }), transport = true } = 
   for (const script of sequence({ transport })) vm.runInContext(script, context);
   // Results are copied into this realm, so that deep equality does not trip over prototypes.
   const copy = (value) => (value === undefined ? value : structuredClone(value));
-  const PagePromise = vm.runInContext('Promise', context);
+  // A promise may come from either realm: the fake shell's answers are this realm's.
   const run = (code) => {
     const value = vm.runInContext(code, context);
-    return value instanceof PagePromise ? value.then(copy) : copy(value);
+    return value && typeof value.then === 'function' ? value.then(copy) : copy(value);
   };
   return { sent, warnings, handler, run };
 }
@@ -179,7 +179,7 @@ test('calls made before the transport exists are sent in call order once it does
   assert.equal(p.sent.length, 0);
   p.run(`Object.defineProperty(__ORVIX_INTERNALS__, 'postMessage', { value: (m) => {
       globalThis.received = (globalThis.received || []).concat(m.cmd);
-      __ORVIX_INTERNALS__.runCallback(m.callback, null);
+      return Promise.resolve(null);
     } });
     __ORVIX_INTERNALS__.invoke('c').then(() => order.push('c'));`);
   assert.equal(p.run('globalThis.received'), undefined, 'c waits behind a and b');

@@ -6,24 +6,29 @@
 
   define(window, '__ORVIX_PATTERN__', Object.freeze({ pattern: 'brownfield' }));
 
-  // Every message goes to the transport. Calls made before it is there wait, in call order,
-  // and later calls queue behind them until the waiting ones are sent.
+  // Every message goes to the transport, whose promise settles with the shell's answer.
+  // Calls made before it is there wait, in call order, and later calls queue behind them
+  // until the waiting ones are sent.
   const waiting = [];
   let poll = null;
   function ipc(message) {
     if (waiting.length === 0 && typeof internals.postMessage === 'function') {
-      internals.postMessage(message);
-      return;
+      return internals.postMessage(message);
     }
-    waiting.push(message);
-    if (poll !== null) return;
-    poll = setInterval(() => {
-      if (typeof internals.postMessage !== 'function') return;
-      clearInterval(poll);
-      poll = null;
-      for (let i = 0; i < waiting.length; i++) internals.postMessage(waiting[i]);
-      waiting.length = 0;
-    }, 50);
+    return new Promise((resolve, reject) => {
+      waiting.push({ message, resolve, reject });
+      if (poll !== null) return;
+      poll = setInterval(() => {
+        if (typeof internals.postMessage !== 'function') return;
+        clearInterval(poll);
+        poll = null;
+        for (let i = 0; i < waiting.length; i++) {
+          const call = waiting[i];
+          internals.postMessage(call.message).then(call.resolve, call.reject);
+        }
+        waiting.length = 0;
+      }, 50);
+    });
   }
 
   // Callback ids are unsigned 32-bit numbers, counted on from a random start.
@@ -31,10 +36,7 @@
   let lastId = crypto.getRandomValues(new Uint32Array(1))[0];
 
   function transformCallback(callback, once = false) {
-    do {
-      lastId = (lastId + 1) >>> 0;
-    } while (callbacks.has(lastId));
-    const id = lastId;
+    const id = nextId();
     callbacks.set(id, (data) => {
       if (once) callbacks.delete(id);
       return callback && callback(data);
@@ -53,18 +55,19 @@
       '; its reply is dropped (was the page reloaded while the command ran?)');
   }
 
+  // The answer to each message comes back with that message, so a call needs no entry in
+  // the callback table; its two ids still travel with it, counted from the same source.
+  function nextId() {
+    do {
+      lastId = (lastId + 1) >>> 0;
+    } while (callbacks.has(lastId));
+    return lastId;
+  }
+
   function invoke(cmd, args = {}, options) {
-    return new Promise((resolve, reject) => {
-      const callback = transformCallback((value) => {
-        callbacks.delete(error);
-        resolve(value);
-      }, true);
-      const error = transformCallback((value) => {
-        callbacks.delete(callback);
-        reject(value);
-      }, true);
-      ipc({ cmd, callback, error, payload: args, options });
-    });
+    const callback = nextId();
+    const error = nextId();
+    return ipc({ cmd, callback, error, payload: args, options });
   }
 
   function convertFileSrc(filePath, protocol = 'asset') {

@@ -1,8 +1,8 @@
 // The invoke transport: `__ORVIX_INTERNALS__.postMessage(message)` sends one call to the shell as
-// a JSON text that carries this run's key, then settles the call's callback or error id with the
-// answer. The shell writes the key over the placeholder below; it stays in this closure and
-// never passes through page script: the text is put together by concatenation, with functions
-// taken before the page runs.
+// a JSON text that carries this run's key, and returns the promise of the answer's value. The
+// shell writes the key over the placeholder below; it stays in this closure and never passes
+// through page script: the text is put together by concatenation, with functions taken before
+// the page runs.
 (function () {
   const internals = window.__ORVIX_INTERNALS__;
   const send = window.ipc.postMessage;
@@ -45,23 +45,23 @@
       ',"error":' + (message.error >>> 0) + keyField + body + extra + '}';
   }
 
+  // Settles with the answer's value, or fails with it.
+  function settle(answer) {
+    const reply = parse(answer);
+    if (reply.ok) return reply.value;
+    throw reply.value;
+  }
+
   function postMessage(message) {
-    const callback = message.callback;
-    const error = message.error;
     let text;
     try {
       text = encode(message);
     } catch (e) {
-      internals.runCallback(error, e);
-      return;
+      return Promise.reject(e);
     }
-    send(text).then(
-      (answer) => {
-        const reply = parse(answer);
-        internals.runCallback(reply.ok ? callback : error, reply.value);
-      },
-      (e) => internals.runCallback(error, e instanceof Error ? e.message : e),
-    );
+    return send(text).then(settle, (e) => {
+      throw e instanceof Error ? e.message : e;
+    });
   }
 
   Object.defineProperty(internals, 'postMessage', { value: postMessage });

@@ -124,15 +124,26 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
     char* text = jsc_value_to_string(message);
     std::string body = text;
     g_free(text);
-    std::shared_ptr<WebKitScriptMessageReply> slot(webkit_script_message_reply_ref(reply),
-                                                   webkit_script_message_reply_unref);
-    std::shared_ptr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
-                                        g_object_unref);
+    // The page's reply object and the script context to make the answer in, held together
+    // until the answer is given.
+    struct Slot {
+        Slot(WebKitScriptMessageReply* r, JSCContext* c) : reply(r), context(c) {}
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() {
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        }
+        WebKitScriptMessageReply* reply;
+        JSCContext* context;
+    };
+    auto slot = std::make_shared<Slot>(webkit_script_message_reply_ref(reply),
+                                       JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
     const char* uri = webkit_web_view_get_uri(window.view_);
     window.setup_.on_message(
-        window, uri ? uri : "", std::move(body), [slot, context](const std::string& answer) {
-            JSCValue* value = jsc_value_new_string(context.get(), answer.c_str());
-            webkit_script_message_reply_return_value(slot.get(), value);
+        window, uri ? uri : "", std::move(body), [slot](const std::string& answer) {
+            JSCValue* value = jsc_value_new_string(slot->context, answer.c_str());
+            webkit_script_message_reply_return_value(slot->reply, value);
             g_object_unref(value);
         });
     return TRUE;
