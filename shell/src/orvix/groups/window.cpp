@@ -27,15 +27,19 @@ json monitor(const std::optional<platform::Monitor>& m) {
             {"scaleFactor", m->scale}};
 }
 
-// The window a command acts on: the one named by `label`, else the caller's.
-Result<const Windows::Entry*> target(const Windows& windows, const Request& request) {
+// The window a command acts on: the one named by `label`, else the caller's. When there
+// is none, the failure is answered here and the result is null.
+const Windows::Entry* target(const Windows& windows, const Request& request,
+                             const Responder& respond) {
     auto label = optional_string_arg(request, "label");
-    if (!label)
-        return tl::unexpected(label.error());
+    if (!label) {
+        respond(failure(label.error().message));
+        return nullptr;
+    }
     const std::string& name = label->value_or("").empty() ? request.window : **label;
     const Windows::Entry* entry = windows.find(name);
     if (entry == nullptr)
-        return fail("window not found");
+        respond(failure("window not found"));
     return entry;
 }
 
@@ -147,13 +151,11 @@ Handler window_group(const Windows& windows, platform::EventLoop& loop, Runtime&
                            command == "start_dragging";
         if (!known)
             return false;
-        const auto entry = target(windows, request);
-        if (!entry) {
-            respond(failure(entry.error().message));
+        const Windows::Entry* entry = target(windows, request, respond);
+        if (entry == nullptr)
             return true;
-        }
-        platform::Window& window = *(*entry)->window;
-        const WindowConfig& config = (*entry)->config;
+        platform::Window& window = *entry->window;
+        const WindowConfig& config = entry->config;
         if (query != kStateQueries.end())
             respond(success(query->second(window.state(), config)));
         else if (command == "current_monitor")
@@ -186,12 +188,10 @@ Handler webview_group(const Windows& windows, platform::EventLoop& loop) {
         if (command != "print" && command != "webview_position" && command != "webview_size" &&
             command != "internal_toggle_devtools")
             return false;
-        const auto entry = target(windows, request);
-        if (!entry) {
-            respond(failure(entry.error().message));
+        const Windows::Entry* entry = target(windows, request, respond);
+        if (entry == nullptr)
             return true;
-        }
-        platform::Window& window = *(*entry)->window;
+        platform::Window& window = *entry->window;
         if (command == "webview_position") {
             respond(success(position({0, 0}))); // the web view fills its window
         } else if (command == "webview_size") {
