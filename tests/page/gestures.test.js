@@ -1,18 +1,13 @@
 // Taps and drags with real mouse input: what draws a number, how the bound follows
 // a drag, and what a release stores.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './support/browser.js';
+import { useBrowser } from './support/browser.js';
 import {
   boundLabel, click, drag, draws, labelVisible, press, queueRandom, restart, shownNumber, storedBound,
 } from './support/page.js';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-afterEach(() => browser.closePages());
-after(() => browser.close());
+const browser = useBrowser();
 
 test('a press that travels 10 px or less vertically is a tap that draws within the bound', async () => {
   const page = await browser.open();

@@ -1,20 +1,15 @@
 // The page in each host it adapts to: a plain browser, the desktop shell (full, with
 // only its invoke object, or on a coarse pointer) and a mobile host with haptics.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './support/browser.js';
+import { useBrowser } from './support/browser.js';
 import { internalsOnlyHost, mobileHost, shellHost } from './support/hosts.js';
 import {
   boundLabel, centre, click, drag, draws, hostCalls, labelVisible, press, queueRandom, shownNumber,
   storedBound,
 } from './support/page.js';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-afterEach(() => browser.closePages());
-after(() => browser.close());
+const browser = useBrowser();
 
 const buttons = [
   ['titlebar-minimize', 'minimize'],

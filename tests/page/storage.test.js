@@ -1,19 +1,14 @@
 // The bound across runs: how a stored entry is restored, and a page that goes on
 // without storage.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './support/browser.js';
+import { useBrowser } from './support/browser.js';
 import { storageFull, storageUnavailable } from './support/hosts.js';
 import {
   boundLabel, click, drag, labelVisible, queueRandom, restart, shownNumber, storedBound,
 } from './support/page.js';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-afterEach(() => browser.closePages());
-after(() => browser.close());
+const browser = useBrowser();
 
 const drawn = 4_000_000_003;
 

@@ -1,14 +1,9 @@
 // The colour schemes, the number's size and the typeface.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './support/browser.js';
+import { useBrowser } from './support/browser.js';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-afterEach(() => browser.closePages());
-after(() => browser.close());
+const browser = useBrowser();
 
 test('the page follows the colour scheme of the system', async () => {
   const schemes = {

@@ -1,18 +1,13 @@
 // Touch input on a touch screen. Chromium treats a touch that stays within its tap
 // slop (about 15 px) as a tap, holds back its moves, and follows it with emulated
 // mouse events and a click.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './support/browser.js';
+import { useBrowser } from './support/browser.js';
 import { mobileHost } from './support/hosts.js';
 import { boundLabel, centre, draws, hostCalls, labelVisible, restart, storedBound } from './support/page.js';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-afterEach(() => browser.closePages());
-after(() => browser.close());
+const browser = useBrowser();
 
 function countClicks() {
   window.__clicks = 0;

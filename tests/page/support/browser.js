@@ -1,5 +1,6 @@
 // One headless Chromium and one page server per test file; a fresh context (and so
 // fresh storage) for every page a test opens.
+import { after, afterEach, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from './server.js';
 import { recordedRandom } from './hosts.js';
@@ -15,7 +16,7 @@ const chromiumFlags = [
   '--disable-sync',
 ];
 
-export async function startBrowser() {
+async function startBrowser() {
   const [browser, server] = await Promise.all([
     chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumFlags }),
     startServer(),
@@ -59,4 +60,16 @@ export async function startBrowser() {
       await server.close();
     },
   };
+}
+
+// The browser of one test file: started before its first test, its pages closed after
+// each test, and closed after the last one.
+export function useBrowser() {
+  let started;
+  before(async () => {
+    started = await startBrowser();
+  });
+  afterEach(() => started.closePages());
+  after(() => started.close());
+  return { open: (options) => started.open(options) };
 }
