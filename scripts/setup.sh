@@ -7,7 +7,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libexpected-dev
   libasio-dev
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev clang-format
+  googletest libgtest-dev libbenchmark-dev clang-format-16
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the page suite (Node.js and npm: see below)
@@ -37,6 +37,8 @@ setup_project() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   install_missing_packages
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The project's own builds treat warnings as errors.
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WARNINGS_AS_ERRORS=ON \
+    >/dev/null
   cmake --build "$build" -j"$(nproc)" "${targets[@]}" -- --no-print-directory >&2
 }

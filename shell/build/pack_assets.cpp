@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,8 +28,9 @@ struct PackedFile {
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("cannot read " + path.string());
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -39,8 +41,9 @@ std::vector<std::uint8_t> compress(const std::string& bytes) {
     std::size_t written = stream.size();
     if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
                                bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                               &written, stream.data()))
+                               &written, stream.data())) {
         throw std::runtime_error("brotli encoder failed");
+    }
     stream.resize(written);
     return stream;
 }
@@ -49,11 +52,14 @@ std::vector<std::uint8_t> compress(const std::string& bytes) {
 std::vector<PackedFile> pack(const fs::path& folder) {
     std::vector<PackedFile> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
+        if (!entry.is_regular_file()) {
             continue;
+        }
         const std::string bytes = read_file(entry.path());
-        files.push_back({"/" + entry.path().lexically_relative(folder).generic_string(),
-                         compress(bytes), bytes.size()});
+        // Not `"/" + path`: g++ 12 reports a false overlap (-Wrestrict) in that once inlined.
+        std::string key = "/";
+        key.append(entry.path().lexically_relative(folder).generic_string());
+        files.push_back({std::move(key), compress(bytes), bytes.size()});
     }
     std::ranges::sort(files, {}, &PackedFile::key);
     return files;
@@ -86,17 +92,19 @@ std::string generate(const std::vector<PackedFile>& files, const std::string& na
     for (std::size_t i = 0; i < files.size(); ++i) {
         out << "// " << literal(files[i].key) << ": " << files[i].size << " bytes\n"
             << "constexpr std::uint8_t stream" << i << "[] = {";
-        for (std::size_t b = 0; b < files[i].stream.size(); ++b)
+        for (std::size_t b = 0; b < files[i].stream.size(); ++b) {
             out << (b % 20 == 0 ? "\n    " : " ") << unsigned{files[i].stream[b]} << ',';
+        }
         out << "\n};\n\n";
     }
     if (files.empty()) {
         out << "constexpr orvix::AssetTable table{};\n";
     } else {
         out << "constexpr orvix::AssetEntry entries[] = {\n";
-        for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t i = 0; i < files.size(); ++i) {
             out << "    {" << literal(files[i].key) << ", stream" << i << ", " << files[i].size
                 << "},\n";
+        }
         out << "};\n\nconstexpr orvix::AssetTable table{entries};\n";
     }
     out << "\n} // namespace\n\nconst orvix::AssetTable& assets() { return table; }\n\n"
@@ -116,8 +124,9 @@ int main(int argc, char** argv) {
         std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
         out << code;
         out.close();
-        if (!out)
+        if (!out) {
             throw std::runtime_error(std::string("cannot write ") + argv[4]);
+        }
     } catch (const std::exception& error) {
         std::cerr << "orvix_pack_assets: " << error.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "orvix/ipc.hpp"
+#include "orvix/args.hpp"
+#include "orvix/request.hpp"
 
 namespace kavo {
 

@@ -44,8 +44,9 @@ TEST_F(WebViewTest, GreetAnswersOrRejectsAsItsArgumentsSay) {
              "command greet expected a value for key name but the IPC call used a bytes payload")},
         {"Greet", "{ name: 'x' }", err("Command Greet not found")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
+    }
 }
 
 TEST_F(WebViewTest, RefusedOrUnknownCommandsAreRejectedWithTheirMessages) {
@@ -63,8 +64,9 @@ TEST_F(WebViewTest, RefusedOrUnknownCommandsAreRejectedWithTheirMessages) {
         {"plugin:tray|new", "{}", err("plugin tray not found")},
         {"plugin:image|new", "{}", err("Command new not found")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command;
+    }
 }
 
 TEST_F(WebViewTest, GrantedQueriesAnswerWithTheWindowsRealState) {
@@ -160,8 +162,9 @@ TEST_F(WebViewTest, RequestsWithoutTheRunsKeyAreNeverDispatched) {
                     JSON.parse(await forge(''))];)");
     });
     ASSERT_EQ(answers.size(), 3u) << answers;
-    for (const auto& answer : answers)
+    for (const auto& answer : answers) {
         EXPECT_EQ(answer["ok"], false) << answer;
+    }
     EXPECT_EQ(errors, "orvix: refused a command request with a missing or wrong key\n"
                       "orvix: refused a command request with a missing or wrong key\n"
                       "orvix: refused a command request with a missing or wrong key\n");
@@ -190,8 +193,9 @@ class RemotePageTest : public WebViewTest {
             for (int client; (client = accept(server_, nullptr, nullptr)) >= 0;) {
                 char request[4096];
                 if (read(client, request, sizeof request) > 0 &&
-                    write(client, page.data(), page.size()) < 0)
+                    write(client, page.data(), page.size()) < 0) {
                     break;
+                }
                 close(client);
             }
         });
@@ -214,9 +218,10 @@ class RemotePageTest : public WebViewTest {
 TEST_F(RemotePageTest, GetsNoGroupCommandButGreetStillAnswers) {
     ASSERT_EQ(eval("return document.title;"), "far");
     for (const char* command : {"plugin:window|minimize", "plugin:window|title", "plugin:app|name",
-                                "plugin:event|listen", "plugin:path|join"})
+                                "plugin:event|listen", "plugin:path|join"}) {
         EXPECT_EQ(invoke(command, "{}"),
                   err("Command " + std::string(command) + " not allowed by ACL"));
+    }
     EXPECT_EQ(invoke("greet", "{ name: 'far' }"), ok("Hello, far" + kGreeting));
 }
 

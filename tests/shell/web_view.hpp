@@ -18,14 +18,15 @@ using nlohmann::json;
 
 class WebViewTest : public ::testing::Test {
   protected:
-    // One shell for the whole suite, as Kāvo builds it; it lives until the process ends.
+    // One shell for the whole suite, as Kāvo builds it, destroyed normally at its end.
     static void SetUpTestSuite() {
         auto context = kavo::make_context();
         ASSERT_TRUE(context) << context.error().message;
         auto shell = Shell::build(kavo::builder(), *std::move(context));
         ASSERT_TRUE(shell) << shell.error().message;
-        shell_ = shell->release();
+        shell_ = *std::move(shell);
     }
+    static void TearDownTestSuite() { shell_.reset(); }
 
     // Opens a window like Kāvo's "main", or with the given changes, and waits for its page.
     void SetUp() override { open(main_window()); }
@@ -50,8 +51,9 @@ class WebViewTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (auto* window = find(window_label_))
+        if (auto* window = find(window_label_)) {
             window->close();
+        }
         EXPECT_EQ(find(window_label_), nullptr) << "the window survived its close";
     }
 
@@ -80,8 +82,9 @@ class WebViewTest : public ::testing::Test {
         json seen;
         for (int attempt = 0; attempt < 250; ++attempt) {
             seen = eval("return " + expression + ";");
-            if (seen == expected)
+            if (seen == expected) {
                 break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return seen;
@@ -89,10 +92,10 @@ class WebViewTest : public ::testing::Test {
 
     static platform::Window* find(std::string_view label) {
         const Windows::Entry* entry = shell_->windows().find(label);
-        return entry ? entry->window : nullptr;
+        return entry ? entry->window.get() : nullptr;
     }
 
-    static inline Shell* shell_ = nullptr;
+    static inline std::unique_ptr<Shell> shell_;
     platform::Window* window_ = nullptr;
     std::string window_label_;
 };

@@ -15,15 +15,17 @@ orvix::Result<orvix::Context> broken_version() {
     orvix::Config config = kavo::config();
     config.version = "2.0";
     auto package = orvix::package_info(config, "you", "A Orvix App");
-    if (!package)
+    if (!package) {
         return tl::unexpected(package.error());
+    }
     return orvix::Context{std::move(config), *std::move(package), nullptr, nullptr};
 }
 
 orvix::Result<orvix::Context> two_main_windows() {
     auto context = kavo::make_context();
-    if (context)
+    if (context) {
         context->config.windows.push_back(context->config.windows.front());
+    }
     return context;
 }
 
@@ -31,8 +33,9 @@ orvix::Result<orvix::Context> two_main_windows() {
 void limit_address_space() {
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
+        if (std::fscanf(statm, "%ld", &pages) != 1) {
             pages = 0;
+        }
         std::fclose(statm);
     }
     const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + 4 * 1024 * 1024;
@@ -49,14 +52,21 @@ int main(int argc, char** argv) {
         limit_address_space();
         orvix::run(std::move(builder), kavo::make_context);
     }
-    if (what == "context")
+    if (what == "context") {
         orvix::run(std::move(builder), broken_version);
+    }
     if (what == "service") {
-        builder.service(
-            {"opener", [] { return orvix::Result<void>(orvix::fail("no launcher")); }, {}});
+        builder.service({"opener",
+                         {},
+                         {},
+                         [](const orvix::ServiceHost&) {
+                             return orvix::Result<orvix::Handler>(orvix::fail("no launcher"));
+                         },
+                         {}});
         orvix::run(std::move(builder), kavo::make_context);
     }
-    if (what == "window")
+    if (what == "window") {
         orvix::run(std::move(builder), two_main_windows);
+    }
     return 2;
 }

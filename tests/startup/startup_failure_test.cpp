@@ -18,16 +18,18 @@ struct Outcome {
 std::string read_all(int fd) {
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(n));
+    }
     close(fd);
     return text;
 }
 
 Outcome run_failing_app(const char* what) {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
+    if (pipe(out) != 0 || pipe(err) != 0) {
         return {};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -41,8 +43,9 @@ Outcome run_failing_app(const char* what) {
     close(out[1]);
     close(err[1]);
     Outcome outcome;
-    if (rc != 0)
+    if (rc != 0) {
         return outcome;
+    }
     // Neither stream is large; reading one after the other cannot block the child.
     outcome.err = read_all(err[0]);
     outcome.out = read_all(out[0]);
@@ -68,8 +71,7 @@ TEST(StartupFailure, EachFailureReportsItsMessageAndExits101) {
         {"service", "thread 'main' panicked at tests/startup/failing_app\\.cpp:\\d+:\\d+:\n"
                     "error while running orvix application: "
                     "PluginInitialization\\(\"opener\", \"no launcher\"\\)\n"},
-        {"window", "thread 'main' panicked at shell/src/orvix/platform/gtk/event_loop\\.cpp:"
-                   "\\d+:\\d+:\n"
+        {"window", "thread 'main' panicked at shell/src/orvix/shell\\.cpp:\\d+:\\d+:\n"
                    "Failed to setup app: a window with label `main` already exists\n"},
     };
     for (const auto& c : cases) {

@@ -26,8 +26,9 @@ const TestAssets& without_page() {
 
 std::string repeat(const std::string& text, std::size_t times) {
     std::string repeated;
-    for (std::size_t i = 0; i < times; ++i)
+    for (std::size_t i = 0; i < times; ++i) {
         repeated += text;
+    }
     return repeated;
 }
 

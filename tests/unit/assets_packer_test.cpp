@@ -22,8 +22,9 @@ std::string read_fixture(std::string_view key) {
 
 TEST(Packer, KeysEveryRegularFileByItsRootedPathInByteOrder) {
     std::vector<std::string> keys;
-    for (const AssetEntry& entry : orvix_fixture::assets().entries())
+    for (const AssetEntry& entry : orvix_fixture::assets().entries()) {
         keys.emplace_back(entry.key);
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"/.hidden", "/binary.bin", "/index.html",
                                               "/sub/empty.txt", "/sub/page.html"}));
 }

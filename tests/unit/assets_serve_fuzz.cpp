@@ -28,8 +28,9 @@ const TestAssets& without_page() {
 }
 
 void check(bool holds) {
-    if (!holds)
+    if (!holds) {
         __builtin_trap();
+    }
 }
 
 } // namespace

@@ -28,8 +28,9 @@ class TestAssets {
         std::ranges::sort(files, {}, &TestFile::key);
         for (const TestFile& file : files) {
             std::vector<std::uint8_t>& stream = streams_.emplace_back(compress(file.bytes));
-            if (file.corrupt)
+            if (file.corrupt) {
                 stream.resize(stream.size() / 2); // a truncated stream
+            }
             entries_.push_back({keys_.emplace_back(file.key), stream, file.bytes.size()});
         }
         table_ = AssetTable(entries_);

@@ -11,86 +11,131 @@ namespace {
 
 using nlohmann::json;
 
-std::string call(const std::string& event, std::uint32_t id, const std::string& payload,
-                 std::uint32_t handler) {
-    return "window.__ORVIX_INTERNALS__.dispatchEvent({\"event\":\"" + event +
-           "\",\"id\":" + std::to_string(id) + ",\"payload\":" + payload + "}," +
-           std::to_string(handler) + ");";
-}
+// What one delivery hands to one web view's listeners: the event's name and payload (written
+// once) and, per listener, its event id and callback id. Read back from the script's call:
+// "(function ...)(" + name + "," + payload + ",[id,callback,...]);".
+struct Delivered {
+    std::string webview;
+    json name;
+    json payload;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
+    bool operator==(const Delivered&) const = default;
+};
 
-using Deliveries = std::vector<std::pair<std::string, std::string>>;
-
-Deliveries flat(const std::vector<EventDelivery>& deliveries) {
-    Deliveries out;
-    for (const EventDelivery& d : deliveries) {
-        out.emplace_back(d.webview, d.script);
+Delivered read(const EventDelivery& delivery) {
+    const std::string& script = delivery.script;
+    const auto open = script.rfind("})(");
+    EXPECT_NE(open, std::string::npos) << script;
+    EXPECT_TRUE(script.ends_with(");")) << script;
+    const json arguments =
+        json::parse("[" + script.substr(open + 3, script.size() - open - 5) + "]");
+    Delivered out{delivery.webview, arguments.at(0), arguments.at(1), {}};
+    const json& pairs = arguments.at(2);
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        out.calls.emplace_back(pairs[i].get<std::uint32_t>(), pairs[i + 1].get<std::uint32_t>());
     }
     return out;
 }
 
+std::vector<Delivered> read(const std::vector<EventDelivery>& deliveries) {
+    std::vector<Delivered> out;
+    for (const EventDelivery& d : deliveries) {
+        out.push_back(read(d));
+    }
+    return out;
+}
+
+std::uint32_t id(const Result<std::uint32_t>& listened) {
+    EXPECT_TRUE(listened);
+    return listened ? *listened : 0;
+}
+
 TEST(EventRegistry, EmitReachesEveryListenerOfTheEventOncePerWebView) {
     EventRegistry registry;
-    const auto a1 = registry.listen("a", "tick", std::nullopt, 11);
-    const auto b1 = registry.listen("b", "tick", std::nullopt, 21);
-    const auto a2 = registry.listen("a", "tick", "elsewhere", 12);
-    registry.listen("a", "tock", std::nullopt, 13);
-    EXPECT_EQ(
-        flat(registry.emit("tick", json{{"n", 1}})),
-        (Deliveries{{"a", call("tick", a1, R"({"n":1})", 11) + call("tick", a2, R"({"n":1})", 12)},
-                    {"b", call("tick", b1, R"({"n":1})", 21)}}));
+    const auto a1 = id(registry.listen("a", "tick", std::nullopt, 11));
+    const auto b1 = id(registry.listen("b", "tick", std::nullopt, 21));
+    const auto a2 = id(registry.listen("a", "tick", "elsewhere", 12));
+    id(registry.listen("a", "tock", std::nullopt, 13));
+    const json payload{{"n", 1}};
+    EXPECT_EQ(read(registry.emit("tick", payload)),
+              (std::vector<Delivered>{{"a", "tick", payload, {{a1, 11}, {a2, 12}}},
+                                      {"b", "tick", payload, {{b1, 21}}}}));
     EXPECT_TRUE(registry.emit("Tick", nullptr).empty());
 }
 
 TEST(EventRegistry, EmitToReachesTheListenersOfThatTarget) {
     EventRegistry registry;
-    const auto own = registry.listen("a", "e", std::nullopt, 1); // target: its web view, "a"
-    const auto named = registry.listen("b", "e", "a", 2);        // target named "a"
-    registry.listen("b", "e", std::nullopt, 3);                  // target "b"
-    EXPECT_EQ(flat(registry.emit_to("a", "e", nullptr)),
-              (Deliveries{{"a", call("e", own, "null", 1)}, {"b", call("e", named, "null", 2)}}));
+    const auto own = id(registry.listen("a", "e", std::nullopt, 1)); // target: its web view
+    const auto named = id(registry.listen("b", "e", "a", 2));        // target named "a"
+    id(registry.listen("b", "e", std::nullopt, 3));                  // target "b"
+    EXPECT_EQ(read(registry.emit_to("a", "e", nullptr)),
+              (std::vector<Delivered>{{"a", "e", nullptr, {{own, 1}}},
+                                      {"b", "e", nullptr, {{named, 2}}}}));
     EXPECT_TRUE(registry.emit_to("c", "e", nullptr).empty());
 }
 
 TEST(EventRegistry, UnlistenRemovesOnlyTheCallersOwnListener) {
     EventRegistry registry;
-    const auto a = registry.listen("a", "e", std::nullopt, 1);
-    const auto b = registry.listen("b", "e", std::nullopt, 2);
+    const auto a = id(registry.listen("a", "e", std::nullopt, 1));
+    const auto b = id(registry.listen("b", "e", std::nullopt, 2));
     registry.unlisten("b", "e", a); // not b's
     registry.unlisten("a", "other", a);
     EXPECT_EQ(registry.emit("e", 0).size(), 2u);
     registry.unlisten("a", "e", a);
-    EXPECT_EQ(flat(registry.emit("e", 0)), (Deliveries{{"b", call("e", b, "0", 2)}}));
+    EXPECT_EQ(read(registry.emit("e", 0)), (std::vector<Delivered>{{"b", "e", 0, {{b, 2}}}}));
     registry.forget("b");
     EXPECT_TRUE(registry.emit("e", 0).empty());
+}
+
+TEST(EventRegistry, APayloadIsWrittenOncePerWebViewWhateverItsListeners) {
+    EventRegistry registry;
+    for (std::uint32_t handler = 0; handler < 500; ++handler) {
+        id(registry.listen("a", "e", std::nullopt, handler));
+    }
+    const std::string big(100'000, 'x');
+    const auto deliveries = registry.emit("e", big);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_LT(deliveries[0].script.size(), big.size() + 10'000);
+    EXPECT_EQ(read(deliveries[0]).calls.size(), 500u);
+}
+
+TEST(EventRegistry, APageHoldsAtMostItsBoundOfListeners) {
+    EventRegistry registry;
+    for (std::size_t i = 0; i < kMaxListenersPerPage; ++i) {
+        ASSERT_TRUE(registry.listen("a", "e", std::nullopt, 1));
+    }
+    const auto refused = registry.listen("a", "e", std::nullopt, 1);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "too many event listeners on this page (at most 1000)");
+    EXPECT_TRUE(registry.listen("b", "e", std::nullopt, 1)) << "the bound is per page";
+    registry.forget("a");
+    EXPECT_TRUE(registry.listen("a", "e", std::nullopt, 1)) << "a new page starts afresh";
 }
 
 TEST(EventRegistry, NamesAndPayloadsCannotBreakOutOfTheScript) {
     EventRegistry registry;
     const std::string name = "\");alert(1);//\n\u2028";
-    registry.listen("a", name, std::nullopt, 1);
+    id(registry.listen("a", name, std::nullopt, 1));
     const auto deliveries = registry.emit(name, json{{"x", "</script>\"\\"}, {"bad", "\xFF"}});
     ASSERT_EQ(deliveries.size(), 1u);
-    const std::string& script = deliveries[0].script;
-    // The argument between the call's parentheses is one JSON object holding the values as given
-    // (an invalid byte replaced).
-    const std::string prefix = "window.__ORVIX_INTERNALS__.dispatchEvent(";
-    ASSERT_TRUE(script.starts_with(prefix));
-    const auto comma = script.rfind(',');
-    const json event = json::parse(script.substr(prefix.size(), comma - prefix.size()));
-    EXPECT_EQ(event["event"], name);
-    EXPECT_EQ(event["payload"], (json{{"x", "</script>\"\\"}, {"bad", "\xEF\xBF\xBD"}}));
-    EXPECT_EQ(script.substr(comma), ",1);");
+    // The call's arguments are JSON values holding the values as given (an invalid byte
+    // replaced).
+    const Delivered delivered = read(deliveries[0]);
+    EXPECT_EQ(delivered.name, name);
+    EXPECT_EQ(delivered.payload, (json{{"x", "</script>\"\\"}, {"bad", "\xEF\xBF\xBD"}}));
 }
 
 TEST(EventRegistry, IdsStayUniqueAcrossThreads) {
     EventRegistry registry;
     std::vector<std::uint32_t> ids(2000);
     std::thread other([&] {
-        for (std::size_t i = 0; i < 1000; ++i)
-            ids[i] = registry.listen("a", "e", {}, 1);
+        for (std::size_t i = 0; i < 1000; ++i) {
+            ids[i] = id(registry.listen("a", "e", {}, 1));
+        }
     });
-    for (std::size_t i = 1000; i < 2000; ++i)
-        ids[i] = registry.listen("b", "e", {}, 2);
+    for (std::size_t i = 1000; i < 2000; ++i) {
+        ids[i] = id(registry.listen("b", "e", {}, 2));
+    }
     other.join();
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
@@ -117,20 +162,21 @@ TEST(EventGroup, ListenEmitUnlistenThroughTheCommands) {
     Fixture f;
     const Reply listened = f.run("listen", {{"event", "e"}, {"handler", 7}});
     ASSERT_TRUE(listened.ok) << listened.value;
-    const auto id = listened.value.get<std::uint32_t>();
+    const auto first = listened.value.get<std::uint32_t>();
     f.run("listen", {{"event", "e"}, {"target", "x"}, {"handler", 8}}, "b");
 
     EXPECT_EQ(f.run("emit", {{"event", "e"}, {"payload", {1, 2}}}).value, nullptr);
-    EXPECT_EQ(flat(f.delivered),
-              (Deliveries{{"a", call("e", id, "[1,2]", 7)}, {"b", call("e", id + 1, "[1,2]", 8)}}));
+    const json list{1, 2};
+    EXPECT_EQ(read(f.delivered), (std::vector<Delivered>{{"a", "e", list, {{first, 7}}},
+                                                         {"b", "e", list, {{first + 1, 8}}}}));
     f.delivered.clear();
     f.run("emit_to", {{"target", "x"}, {"event", "e"}});
-    EXPECT_EQ(flat(f.delivered), (Deliveries{{"b", call("e", id + 1, "null", 8)}}));
+    EXPECT_EQ(read(f.delivered), (std::vector<Delivered>{{"b", "e", nullptr, {{first + 1, 8}}}}));
     f.delivered.clear();
 
-    EXPECT_TRUE(f.run("unlisten", {{"event", "e"}, {"eventId", id}}).ok);
+    EXPECT_TRUE(f.run("unlisten", {{"event", "e"}, {"eventId", first}}).ok);
     f.run("emit", {{"event", "e"}});
-    EXPECT_EQ(flat(f.delivered), (Deliveries{{"b", call("e", id + 1, "null", 8)}}));
+    EXPECT_EQ(read(f.delivered), (std::vector<Delivered>{{"b", "e", nullptr, {{first + 1, 8}}}}));
 }
 
 TEST(EventGroup, RefusesBadArgumentsAndLeavesOtherCommandsAlone) {

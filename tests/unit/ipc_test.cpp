@@ -3,8 +3,13 @@
 // and the argument helpers.
 
 #include "acl_app_permissions.hpp"
-#include "orvix/ipc.hpp"
+#include "orvix/args.hpp"
+#include "orvix/dispatch.hpp"
+#include "orvix/reply_encoding.hpp"
+#include "orvix/run_key.hpp"
+#include "orvix/scripts.hpp"
 #include "orvix/scripts/embedded.hpp"
+#include "orvix/wire.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -193,12 +198,13 @@ TEST(InvokeKey, TheTransportCarriesTheKeyAsAStringLiteral) {
     EXPECT_EQ(transport.find(placeholder, at + 1), std::string_view::npos)
         << "the key is written in one place only";
 
-    const std::string script = with_invoke_key(transport, "00ff");
+    const std::string script = with_placeholder(transport, placeholder, "00ff");
     EXPECT_EQ(script.find(placeholder), std::string::npos);
     EXPECT_EQ(script, std::string(transport.substr(0, at)) + "\"00ff\"" +
                           std::string(transport.substr(at + placeholder.size())));
     // Whatever the key text, it stays inside its literal.
-    EXPECT_EQ(with_invoke_key("k = __ORVIX_KEY__;", "a\"b\\\n"), R"(k = "a\"b\\\n";)");
+    EXPECT_EQ(with_placeholder("k = __ORVIX_KEY__;", placeholder, "a\"b\\\n"),
+              R"(k = "a\"b\\\n";)");
 }
 
 // ---- Dispatch ----
@@ -401,9 +407,13 @@ TEST(Arguments, OptionalStringAndAnyValue) {
     for (const auto& [payload, expected] : optional_cases) {
         expect_arg(optional_string_arg(with(payload), "k"), expected, payload.dump());
     }
-    expect_arg<json>(value_arg(with(json::object()), "k"), json(), "missing");
-    expect_arg<json>(value_arg(with(json{{"k", {1, {{"a", nullptr}}}}}), "k"),
-                     json{1, {{"a", nullptr}}}, "nested");
+    const Request missing = with(json::object());
+    ASSERT_TRUE(value_arg(missing, "k"));
+    EXPECT_EQ(**value_arg(missing, "k"), json());
+    const Request nested = with(json{{"k", {1, {{"a", nullptr}}}}});
+    ASSERT_TRUE(value_arg(nested, "k"));
+    EXPECT_EQ(**value_arg(nested, "k"), (json{1, {{"a", nullptr}}}));
+    EXPECT_EQ(*value_arg(nested, "k"), &std::get<json>(nested.payload)["k"]) << "not a copy";
 }
 
 TEST(Arguments, NumbersAndSequences) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -11,6 +12,21 @@ namespace orvix::acl_build {
 namespace {
 
 using nlohmann::json;
+
+/// The pieces joined into one string. Built by appending: g++ 12 reports a false overlap
+/// (-Wrestrict) in `"literal" + std::string` once it is inlined in an optimised build.
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string_view piece : pieces) {
+        joined.append(piece);
+    }
+    return joined;
+}
 
 /// A C++ string_view literal holding exactly these bytes.
 std::string literal(std::string_view text) {
@@ -48,7 +64,7 @@ std::string number_literal(double value) {
 }
 
 std::string pointer_to(const std::string& name) {
-    return name.empty() ? "nullptr" : "&" + name;
+    return name.empty() ? "nullptr" : concat({"&", name});
 }
 
 /// Writes the tables, naming each array once and sharing arrays of equal content.
@@ -58,7 +74,7 @@ class Writer {
         if (texts.empty()) {
             return "{}";
         }
-        auto [it, added] = text_arrays_.try_emplace(texts, "texts_" + std::to_string(next_++));
+        auto [it, added] = text_arrays_.try_emplace(texts, next_name("texts_"));
         if (added) {
             out_ << "constexpr std::string_view " << it->second << "[] = {";
             const char* separator = "";
@@ -83,7 +99,7 @@ class Writer {
         for (const json& value : values) {
             items.push_back(scope_value(value));
         }
-        const std::string name = "values_" + std::to_string(next_++);
+        const std::string name = next_name("values_");
         out_ << "constexpr orvix::ScopeValue " << name << "[] = {\n";
         for (const std::string& item : items) {
             out_ << "    " << item << ",\n";
@@ -94,13 +110,13 @@ class Writer {
     }
 
     std::string scope(const ScopeValues& values) {
-        return "orvix::Scope{" + value_array(values.allowed) + ", " + value_array(values.denied) +
-               "}";
+        return concat(
+            {"orvix::Scope{", value_array(values.allowed), ", ", value_array(values.denied), "}"});
     }
 
     std::string named_scope(const ScopeValues& values) {
         const std::string init = scope(values);
-        const std::string name = "scope_" + std::to_string(next_++);
+        const std::string name = next_name("scope_");
         out_ << "constexpr orvix::Scope " << name << " = " << init << ";\n";
         return name;
     }
@@ -109,14 +125,13 @@ class Writer {
                             const std::map<std::string, std::size_t>& scope_index) {
         std::vector<std::string> items;
         for (const Grant& grant : grants) {
-            items.push_back(
-                "{&target, " +
-                (grant.scope
-                     ? "&command_scopes[" + std::to_string(scope_index.at(*grant.scope)) + "].scope"
-                     : std::string("nullptr")) +
-                "}");
+            const std::string scope =
+                grant.scope ? concat({"&command_scopes[",
+                                      std::to_string(scope_index.at(*grant.scope)), "].scope"})
+                            : "nullptr";
+            items.push_back(concat({"{&target, ", scope, "}"}));
         }
-        auto [it, added] = grant_arrays_.try_emplace(items, "grants_" + std::to_string(next_++));
+        auto [it, added] = grant_arrays_.try_emplace(items, next_name("grants_"));
         if (added) {
             out_ << "constexpr orvix::Grant " << it->second << "[] = {";
             const char* separator = "";
@@ -132,22 +147,28 @@ class Writer {
     std::ostringstream& out() { return out_; }
 
   private:
+    std::string next_name(std::string_view prefix) {
+        return concat({prefix, std::to_string(next_++)});
+    }
+
     std::string scope_value(const json& value) {
         switch (value.type()) {
         case json::value_t::boolean:
-            return std::string("orvix::ScopeValue::make_boolean(") +
-                   (value.get<bool>() ? "true" : "false") + ")";
+            return concat(
+                {"orvix::ScopeValue::make_boolean(", value.get<bool>() ? "true" : "false", ")"});
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-            return "orvix::ScopeValue::make_integer(" + integer_literal(value.get<std::int64_t>()) +
-                   ")";
+            return concat({"orvix::ScopeValue::make_integer(",
+                           integer_literal(value.get<std::int64_t>()), ")"});
         case json::value_t::number_float:
-            return "orvix::ScopeValue::make_number(" + number_literal(value.get<double>()) + ")";
+            return concat(
+                {"orvix::ScopeValue::make_number(", number_literal(value.get<double>()), ")"});
         case json::value_t::string:
-            return "orvix::ScopeValue::make_text(" + literal(value.get<std::string>()) + ")";
+            return concat(
+                {"orvix::ScopeValue::make_text(", literal(value.get<std::string>()), ")"});
         case json::value_t::array:
-            return "orvix::ScopeValue::make_list(" + value_array(value.get<std::vector<json>>()) +
-                   ")";
+            return concat({"orvix::ScopeValue::make_list(",
+                           value_array(value.get<std::vector<json>>()), ")"});
         case json::value_t::object: {
             std::vector<std::string> keys;
             std::vector<json> values;
@@ -156,7 +177,8 @@ class Writer {
                 values.push_back(item);
             }
             const std::string key_array = text_array(keys);
-            return "orvix::ScopeValue::make_map(" + key_array + ", " + value_array(values) + ")";
+            return concat(
+                {"orvix::ScopeValue::make_map(", key_array, ", ", value_array(values), ")"});
         }
         default:
             return "orvix::ScopeValue{}";
@@ -181,12 +203,12 @@ std::string write_manifests(Writer& writer, const std::vector<Manifest>& manifes
             const std::string allowed = writer.text_array(permission.allowed_commands);
             const std::string denied = writer.text_array(permission.denied_commands);
             const std::string scope = permission.scope ? writer.named_scope(*permission.scope) : "";
-            permissions.push_back("{" + literal(permission.identifier) + ", " + allowed + ", " +
-                                  denied + ", " + pointer_to(scope) + "}");
+            permissions.push_back(concat({"{", literal(permission.identifier), ", ", allowed, ", ",
+                                          denied, ", ", pointer_to(scope), "}"}));
         }
         std::string permission_array = "{}";
         if (!permissions.empty()) {
-            permission_array = "permissions_" + std::to_string(rows.size());
+            permission_array = concat({"permissions_", std::to_string(rows.size())});
             writer.out() << "constexpr orvix::Permission " << permission_array << "[] = {\n";
             for (const std::string& permission : permissions) {
                 writer.out() << "    " << permission << ",\n";
@@ -194,7 +216,8 @@ std::string write_manifests(Writer& writer, const std::vector<Manifest>& manifes
             writer.out() << "};\n";
         }
         const std::string bundle = writer.text_array(manifest.default_bundle);
-        rows.push_back("{" + literal(manifest.key) + ", " + permission_array + ", " + bundle + "}");
+        rows.push_back(
+            concat({"{", literal(manifest.key), ", ", permission_array, ", ", bundle, "}"}));
     }
     writer.out() << "constexpr orvix::Manifest manifests[] = {\n";
     for (const std::string& row : rows) {
@@ -221,7 +244,7 @@ write_command_scopes(Writer& writer, const std::map<std::string, ScopeValues>& s
     std::vector<std::string> rows;
     for (const auto& [reference, values] : scopes) {
         index.emplace(reference, rows.size());
-        rows.push_back("{" + literal(reference) + ", " + writer.scope(values) + "}");
+        rows.push_back(concat({"{", literal(reference), ", ", writer.scope(values), "}"}));
     }
     if (!rows.empty()) {
         writer.out() << "constexpr orvix::CommandScope command_scopes[] = {\n";
@@ -242,8 +265,8 @@ std::string write_command_table(Writer& writer, const std::string& name,
     }
     std::vector<std::string> rows;
     for (const auto& [command, grants] : table) {
-        rows.push_back("{" + literal(command) + ", " + writer.grant_array(grants, scope_index) +
-                       "}");
+        rows.push_back(
+            concat({"{", literal(command), ", ", writer.grant_array(grants, scope_index), "}"}));
     }
     writer.out() << "constexpr orvix::CommandGrants " << name << "[] = {\n";
     for (const std::string& row : rows) {
@@ -261,7 +284,7 @@ std::string write_global_scopes(Writer& writer, const std::map<std::string, Scop
     }
     std::vector<std::string> rows;
     for (const auto& [key, values] : scopes) {
-        rows.push_back("{" + literal(key) + ", " + writer.scope(values) + "}");
+        rows.push_back(concat({"{", literal(key), ", ", writer.scope(values), "}"}));
     }
     writer.out() << "constexpr orvix::GlobalScope global_scopes[] = {\n";
     for (const std::string& row : rows) {
@@ -276,16 +299,16 @@ std::string write_global_scopes(Writer& writer, const std::map<std::string, Scop
 GeneratedFiles emit(const Resolution& resolution, std::string_view ns,
                     std::string_view header_name) {
     GeneratedFiles files;
-    files.header = "// Generated by the permission resolver; do not edit.\n"
-                   "#pragma once\n\n"
-                   "#include \"orvix/acl.hpp\"\n\n"
-                   "namespace " +
-                   std::string(ns) +
-                   " {\n\n"
-                   "/// The permission set resolved when the program was built.\n"
-                   "const orvix::PermissionSet& permission_set();\n\n"
-                   "} // namespace " +
-                   std::string(ns) + "\n";
+    files.header = concat({"// Generated by the permission resolver; do not edit.\n"
+                           "#pragma once\n\n"
+                           "#include \"orvix/acl.hpp\"\n\n"
+                           "namespace ",
+                           ns,
+                           " {\n\n"
+                           "/// The permission set resolved when the program was built.\n"
+                           "const orvix::PermissionSet& permission_set();\n\n"
+                           "} // namespace ",
+                           ns, "\n"});
 
     Writer writer;
     const std::string manifests = write_manifests(writer, resolution.manifests);

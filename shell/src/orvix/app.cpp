@@ -1,11 +1,13 @@
 #include "orvix/app.hpp"
 
+#include "orvix/platform/system.hpp"
 #include "orvix/report.hpp"
 #include "orvix/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <pthread.h>
 
@@ -28,9 +30,16 @@ struct ContextJob {
 
 void* build_context(void* arg) {
     auto& job = *static_cast<ContextJob*>(arg);
-    // Linux keeps 15 bytes of a thread name; reports use the whole logical name.
-    pthread_setname_np(pthread_self(), std::string(kContextThread.substr(0, 15)).c_str());
-    auto context = job.routine();
+    platform::name_current_thread(kContextThread);
+    Result<Context> context = fail("");
+    // A routine that throws fails like one that returns an error, on this thread.
+    try {
+        context = job.routine();
+    } catch (const std::exception& e) {
+        context = fail(e.what());
+    } catch (...) {
+        context = fail("the context-creation routine threw");
+    }
     if (!context) {
         write_stderr(panic_report(kContextThread, context.error().where, context.error().message));
         return nullptr;
@@ -49,10 +58,11 @@ Context make_context_on_own_thread(ContextRoutine routine) {
     pthread_t thread;
     const int rc = pthread_create(&thread, &attributes, build_context, &job);
     pthread_attr_destroy(&attributes);
-    if (rc != 0)
+    if (rc != 0) {
         die(kMainThread, std::source_location::current(),
             "unable to create thread with 8MiB stack: " + std::string(std::strerror(rc)) +
                 " (os error " + std::to_string(rc) + ")");
+    }
     pthread_join(thread, nullptr);
     if (!job.context) {
         write_stderr("the generated Orvix `Context` panicked during creation\n");
@@ -80,12 +90,16 @@ Builder& Builder::invoke_handler(Handler handler) {
 void run(Builder builder, ContextRoutine make_context) {
     Context context = make_context_on_own_thread(make_context);
     auto shell = Shell::build(std::move(builder), std::move(context));
-    if (!shell)
+    if (!shell) {
         die(kMainThread, shell.error().where,
             "error while running orvix application: " + shell.error().message);
+    }
     const int code = (*shell)->run();
-    if (code == 0)
+    if (code == 0) {
         (*shell)->exit();
+    }
+    // The exit clean-up: the workers stop, then the windows and the rest go.
+    shell->reset();
     // A direct exit: nothing else is cleaned up.
     std::_Exit(code);
 }

@@ -2,7 +2,7 @@
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
-#include "orvix/ipc.hpp"
+#include "orvix/request.hpp"
 
 #include <functional>
 #include <string>
@@ -11,6 +11,7 @@
 namespace orvix {
 
 class AssetTable;
+class Runtime;
 struct PermissionSet;
 
 // Read-only after start-up: built once on the context-creation thread, then moved to
@@ -22,11 +23,24 @@ struct Context {
     const PermissionSet* permissions = nullptr;
 };
 
-// A service plugged into the shell: initialised while the application is built (a
-// failure there ends start-up) and told when the application exits.
+// What a service may use while it is initialised; both outlive the service's commands.
+struct ServiceHost {
+    const Context& context;
+    Runtime& runtime; // the worker pool, for commands that must not hold up the main thread
+};
+
+// A service plugged into the shell: its page scripts, and its command group under its own
+// name. It is initialised while the application is built (a failure there ends start-up)
+// and told when the application exits.
 struct Service {
     std::string name;
-    std::function<Result<void>()> init;
+    // Run in every page at document start, each wrapped in a function, before the shell's
+    // built-in services' scripts; services come in the order they were registered.
+    std::vector<std::string> scripts;
+    // Run after the public bridge object's script, when the global API is on.
+    std::vector<std::string> global_scripts;
+    // Answers the service's command handler; an empty handler when it has no commands.
+    std::function<Result<Handler>(const ServiceHost&)> init;
     std::function<void()> on_exit;
 };
 

@@ -1,6 +1,10 @@
 #include "orvix/bridge.hpp"
 
 #include "orvix/assets.hpp"
+#include "orvix/dispatch.hpp"
+#include "orvix/reply_encoding.hpp"
+#include "orvix/run_key.hpp"
+#include "orvix/wire.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -8,8 +12,9 @@
 namespace orvix {
 
 bool is_local_page(std::string_view url) {
-    if (!url.starts_with(page_origin))
+    if (!url.starts_with(page_origin)) {
         return false;
+    }
     url.remove_prefix(page_origin.size());
     return url.empty() || url[0] == '/' || url[0] == '?' || url[0] == '#';
 }
@@ -34,8 +39,9 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url, std
     Request request = std::move(message->request);
     request.window = from.label();
     request.webview = from.label(); // one web view per window, under the window's label
-    if (!is_local_page(page_url))
+    if (!is_local_page(page_url)) {
         request.remote_url = page_url;
+    }
     // A command answered before dispatch returns (greet, the queries) is answered here
     // directly; only the others wait in the pending table.
     const std::uint64_t id = next_reply_++;
@@ -46,8 +52,12 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url, std
         reply(*answered_now_);
         answered_now_.reset();
     } else {
-        pending_.emplace(id, std::move(reply));
+        pending_.emplace(id, Pending{from.label(), std::move(reply)});
     }
+}
+
+void Bridge::forget(std::string_view window) {
+    std::erase_if(pending_, [window](const auto& entry) { return entry.second.window == window; });
 }
 
 Responder Bridge::responder(std::uint64_t id) {
@@ -59,16 +69,18 @@ Responder Bridge::responder(std::uint64_t id) {
         }
         auto send = [this, id, text = encode_reply(answer)] {
             const auto slot = pending_.find(id);
-            if (slot == pending_.end())
+            if (slot == pending_.end()) {
                 return;
-            const platform::MessageReply answer_page = std::move(slot->second);
+            }
+            const platform::MessageReply answer_page = std::move(slot->second.reply);
             pending_.erase(slot);
             answer_page(text);
         };
-        if (on_main)
+        if (on_main) {
             send();
-        else
+        } else {
             loop_.post_to_main(std::move(send));
+        }
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "orvix/ipc.hpp"
+#include "orvix/acl.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/request.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,8 @@ namespace orvix {
 
 // Receives the messages of the pages this shell set up and answers them: the key
 // check, the page's labels and address, dispatch, and the way back to the page. Lives
-// on the main thread; only the responders it hands out travel to other threads.
+// on the main thread; only the responders it hands out travel to other threads, and they
+// must not outlive it.
 class Bridge {
   public:
     Bridge(platform::EventLoop& loop, const PermissionSet& acl, std::string key,
@@ -24,10 +26,19 @@ class Bridge {
     void on_message(platform::Window& from, const std::string& page_url, std::string_view text,
                     platform::MessageReply reply);
 
+    // The window's page has gone (unloaded, crashed, closed): its answers still pending are
+    // released unanswered.
+    void forget(std::string_view window);
+
   private:
     // Sends the answer from whichever thread the responder is called on; the page's
     // reply object itself never leaves the main thread.
     Responder responder(std::uint64_t id);
+
+    struct Pending {
+        std::string window;
+        platform::MessageReply reply;
+    };
 
     platform::EventLoop& loop_;
     const PermissionSet& acl_;
@@ -36,7 +47,7 @@ class Bridge {
     Handler app_;
     std::thread::id main_thread_ = std::this_thread::get_id();
     std::uint64_t next_reply_ = 0;
-    std::unordered_map<std::uint64_t, platform::MessageReply> pending_;
+    std::unordered_map<std::uint64_t, Pending> pending_;
     std::optional<std::uint64_t> dispatching_; // the request being dispatched now
     std::optional<std::string> answered_now_;  // its answer, when it came at once
 };

@@ -33,8 +33,9 @@ char ascii_upper(char c) {
 
 bool looks_like_html(std::string_view body) {
     const auto start = body.find_first_not_of(" \t\n\f\r");
-    if (start == std::string_view::npos)
+    if (start == std::string_view::npos) {
         return false;
+    }
     body.remove_prefix(start);
     return std::ranges::any_of(html_openers, [body](std::string_view opener) {
         return body.size() > opener.size() &&
@@ -66,22 +67,27 @@ constexpr Signature signatures[] = {
 };
 
 bool matches(std::string_view body, const Signature& signature) {
-    if (body.size() < signature.bytes.size())
+    if (body.size() < signature.bytes.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < signature.bytes.size(); ++i) {
         const bool checked = signature.mask.empty() || signature.mask[i] != '\0';
-        if (checked && body[i] != signature.bytes[i])
+        if (checked && body[i] != signature.bytes[i]) {
             return false;
+        }
     }
     return true;
 }
 
 std::optional<std::string_view> sniff(std::string_view body) {
-    if (looks_like_html(body))
+    if (looks_like_html(body)) {
         return "text/html";
-    for (const Signature& signature : signatures)
-        if (matches(body, signature))
+    }
+    for (const Signature& signature : signatures) {
+        if (matches(body, signature)) {
             return signature.type;
+        }
+    }
     return std::nullopt;
 }
 
@@ -111,8 +117,9 @@ constexpr ExtensionType extension_types[] = {
 
 std::string_view type_for_extension(std::string_view name) {
     const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos)
+    if (dot == std::string_view::npos) {
         return "text/html";
+    }
     const std::string_view extension = name.substr(dot + 1);
     const auto* row = std::ranges::find(extension_types, extension, &ExtensionType::extension);
     return row == std::end(extension_types) ? "text/html" : row->type;
@@ -121,9 +128,11 @@ std::string_view type_for_extension(std::string_view name) {
 } // namespace
 
 std::string_view content_type(std::string_view body, std::string_view name) {
-    if (!name.ends_with(".svg"))
-        if (const auto sniffed = sniff(body); sniffed && *sniffed != "text/plain")
+    if (!name.ends_with(".svg")) {
+        if (const auto sniffed = sniff(body); sniffed && *sniffed != "text/plain") {
             return *sniffed;
+        }
+    }
     return type_for_extension(name);
 }
 

@@ -33,17 +33,20 @@ constexpr SpecialScheme special_schemes[] = {
 
 std::string allow_origin(std::string_view address) {
     const auto colon = address.find(':');
-    if (colon == std::string_view::npos || !valid_scheme(address.substr(0, colon)))
+    if (colon == std::string_view::npos || !valid_scheme(address.substr(0, colon))) {
         return "null";
+    }
     const std::string scheme = lower(address.substr(0, colon));
     std::string_view rest = address.substr(colon + 1);
-    if (scheme == "data" || !rest.starts_with("//"))
+    if (scheme == "data" || !rest.starts_with("//")) {
         return "null";
+    }
     rest.remove_prefix(2);
 
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
+    }
     // A bracketed IPv6 host holds colons of its own.
     std::size_t host_end = authority.find(':');
     if (authority.starts_with('[')) {
@@ -51,19 +54,27 @@ std::string allow_origin(std::string_view address) {
         host_end = bracket == std::string_view::npos ? 0 : bracket + 1;
     }
     const std::string_view host = authority.substr(0, host_end);
-    if (host.empty())
+    if (host.empty()) {
         return "null";
+    }
     std::string_view port;
-    if (host_end < authority.size() && authority[host_end] == ':')
+    if (host_end < authority.size() && authority[host_end] == ':') {
         port = authority.substr(host_end + 1);
+    }
 
     const auto* special = std::ranges::find(special_schemes, scheme, &SpecialScheme::scheme);
     const bool is_special = special != std::end(special_schemes);
-    if (is_special && port == special->default_port)
+    if (is_special && port == special->default_port) {
         port = {};
-    std::string origin = scheme + "://" + (is_special ? lower(host) : std::string(host));
-    if (!port.empty())
-        origin += ":" + std::string(port);
+    }
+    // Appended piece by piece: g++ 12 reports a false overlap (-Wrestrict) in
+    // `"literal" + std::string` once it is inlined in an optimised build.
+    std::string origin = scheme;
+    origin.append("://");
+    origin.append(is_special ? lower(host) : std::string(host));
+    if (!port.empty()) {
+        origin.append(":").append(port);
+    }
     return origin;
 }
 

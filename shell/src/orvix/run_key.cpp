@@ -1,33 +1,46 @@
 #include "orvix/run_key.hpp"
 
+#include "orvix/platform/system.hpp"
+
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <sys/random.h>
 
 namespace orvix {
 
 Result<std::string> make_run_key() {
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(std::string("no random source for the bridge key: ") +
-                        std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(n);
+    if (auto filled = platform::random_bytes(bytes); !filled) {
+        return fail("no random source for the bridge key: " + filled.error().message);
     }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string key;
-    for (std::uint8_t b : bytes) {
+    key.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
         key += kHex[b >> 4];
         key += kHex[b & 0xf];
     }
     return key;
+}
+
+bool key_matches(std::string_view expected, std::string_view received) {
+    if (expected.empty() || expected.size() != received.size()) {
+        return false;
+    }
+    // No early exit: every byte is compared whatever the first difference is.
+    unsigned difference = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        difference |=
+            static_cast<unsigned char>(expected[i]) ^ static_cast<unsigned char>(received[i]);
+    }
+    return difference == 0;
+}
+
+std::string wrong_key_report() {
+    return "orvix: refused a command request with a missing or wrong key\n";
+}
+
+Reply wrong_key_reply() {
+    return failure("command request refused: missing or wrong key");
 }
 
 } // namespace orvix

@@ -5,6 +5,7 @@
 #include "orvix/groups/window.hpp"
 #include "orvix/report.hpp"
 #include "orvix/run_key.hpp"
+#include "orvix/side_button.hpp"
 #include "orvix/web_view_setup.hpp"
 
 #include <cstdio>
@@ -12,11 +13,14 @@
 namespace orvix {
 namespace {
 
+constexpr std::string_view kCloseRequested = "orvix://close-requested";
+
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
             out += '\\';
+        }
         out += c;
     }
     return out + '"';
@@ -27,74 +31,212 @@ bool takes_nothing(Request&, const Responder&) {
     return false;
 }
 
+void write_stderr(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+KeyPress menu_key(const platform::KeyPress& key) {
+    ModifierMask modifiers = 0;
+    modifiers |= key.control ? key_modifier::control : 0;
+    modifiers |= key.shift ? key_modifier::shift : 0;
+    modifiers |= key.alt ? key_modifier::alt : 0;
+    modifiers |= key.super ? key_modifier::super : 0;
+    return KeyPress{key.key, modifiers};
+}
+
 } // namespace
 
 Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
     auto loop = platform::open_event_loop(context.config.identifier);
-    if (!loop)
+    if (!loop) {
         return fail("Runtime(" + debug_quoted(loop.error().message) + ")", loop.error().where);
+    }
     auto key = make_run_key();
-    if (!key)
+    if (!key) {
         return fail("Runtime(" + debug_quoted(key.error().message) + ")", key.error().where);
+    }
     std::unique_ptr<Shell> shell(
         new Shell(std::move(builder), std::move(context), std::move(*loop), std::move(*key)));
-    for (auto& service : shell->builder_.services_) {
-        if (!service.init)
-            continue;
-        if (auto ok = service.init(); !ok)
-            return fail("PluginInitialization(" + debug_quoted(service.name) + ", " +
-                            debug_quoted(ok.error().message) + ")",
-                        ok.error().where);
+    if (auto started = shell->start_services(); !started) {
+        return tl::unexpected(started.error());
     }
     return shell;
 }
 
 Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLoop> loop,
              std::string key)
-    : builder_(std::move(builder)), context_(std::move(context)), loop_(std::move(loop)),
+    : builder_(std::move(builder)), context_(std::move(context)),
+      menu_(default_menu(context_.package, context_.config.product_name)), loop_(std::move(loop)),
       bridge_(*loop_, *context_.permissions, std::move(key), groups_, builder_.handler_) {
     groups_.emplace("path", path_group(platform::known_directories(context_.config.identifier)));
     groups_.emplace("event", event_group(events_, [this](std::vector<EventDelivery> deliveries) {
-                        for (const auto& delivery : deliveries)
-                            if (const Windows::Entry* entry = windows_.find(delivery.webview))
+                        for (const auto& delivery : deliveries) {
+                            if (const Windows::Entry* entry = windows_.find(delivery.webview)) {
                                 entry->window->run_script(delivery.script);
+                            }
+                        }
                     }));
     groups_.emplace("window", window_group(windows_, *loop_, runtime_));
     groups_.emplace("webview", webview_group(windows_, *loop_));
     groups_.emplace("app", app_group(context_.config, context_.package));
     // Registered, with none of their commands in this shell yet.
-    for (const char* name : {"resources", "image", "menu", "__ORVIX_CHANNEL__"})
+    for (const char* name : {"resources", "image", "menu", "__ORVIX_CHANNEL__"}) {
         groups_.emplace(name, takes_nothing);
+    }
+}
+
+Shell::~Shell() {
+    // The workers stop before the groups and the bridge their tasks point into; the windows
+    // go without events, and the loop last.
+    runtime_.stop();
+    windows_.clear();
+}
+
+Result<void> Shell::start_services() {
+    const ServiceHost host{context_, runtime_};
+    for (auto& service : builder_.services_) {
+        if (!service.init) {
+            continue;
+        }
+        auto commands = service.init(host);
+        if (!commands) {
+            return fail("PluginInitialization(" + debug_quoted(service.name) + ", " +
+                            debug_quoted(commands.error().message) + ")",
+                        commands.error().where);
+        }
+        if (*commands) {
+            groups_.insert_or_assign(service.name, *std::move(commands));
+        }
+    }
+    return {};
+}
+
+platform::WindowEvents Shell::window_events() {
+    platform::WindowEvents events;
+    events.message = [this](platform::Window& from, std::string page_url, std::string text,
+                            platform::MessageReply reply) {
+        bridge_.on_message(from, page_url, text, std::move(reply));
+    };
+    events.load_started = [this](platform::Window& window) {
+        events_->forget(window.label());
+        bridge_.forget(window.label());
+    };
+    events.web_process_ended = [this](platform::Window& window) { on_web_process_ended(window); };
+    events.maximized_changed = [this](platform::Window& window, bool maximized) {
+        if (Windows::Entry* entry = windows_.find(window.label())) {
+            entry->maximize.reported(maximized);
+        }
+    };
+    events.close_requested = [this](platform::Window& window, std::function<void()> go_on) {
+        // Nothing vetoes a close: the page only hears of it before its window goes.
+        emit_to_window(window.label(), kCloseRequested, std::move(go_on));
+    };
+    events.key_pressed = [this](platform::Window& window, const platform::KeyPress& key) {
+        return on_key(window, key);
+    };
+    events.side_button = [](platform::Window& window, const platform::SideButton& b) {
+        window.run_script(side_button_script(SideButtonEvent{b.press, b.button, b.buttons, b.detail,
+                                                             b.x, b.y, b.screen_x, b.screen_y,
+                                                             b.ctrl, b.meta, b.shift, b.alt}));
+    };
+    events.destroyed = [this](platform::Window& gone) {
+        const std::string label = gone.label();
+        events_->forget(label);
+        bridge_.forget(label);
+        restarts_.erase(label);
+        windows_.remove(label); // deletes the window
+        // The last window's destruction raises an exit request; nothing vetoes it.
+        if (windows_.empty()) {
+            loop_->quit(0);
+        }
+    };
+    return events;
 }
 
 Result<platform::Window*> Shell::open(const WindowConfig& config) {
-    platform::WebViewSetup setup = web_view_setup(context_, config, bridge_.key());
-    setup.on_message = [this](platform::Window& from, std::string page_url, std::string text,
-                              platform::MessageReply reply) {
-        bridge_.on_message(from, page_url, text, std::move(reply));
-    };
-    setup.on_load_started = [this](platform::Window& window) { events_->forget(window.label()); };
-    auto window = loop_->create_window(config, std::move(setup), [this](platform::Window& gone) {
-        events_->forget(gone.label());
-        windows_.remove(gone.label());
-        // The last window's destruction raises an exit request; nothing vetoes it.
-        if (windows_.empty())
-            loop_->quit(0);
-    });
-    if (window)
-        windows_.add(**window, config);
-    return window;
+    if (windows_.contains(config.label)) {
+        return fail(duplicate_label_message(config.label));
+    }
+    std::vector<std::string_view> scripts, global_scripts;
+    for (const Service& service : builder_.services_) {
+        scripts.insert(scripts.end(), service.scripts.begin(), service.scripts.end());
+        global_scripts.insert(global_scripts.end(), service.global_scripts.begin(),
+                              service.global_scripts.end());
+    }
+    auto window = loop_->create_window(
+        config, web_view_setup(context_, config, bridge_.key(), scripts, global_scripts),
+        window_events());
+    if (!window) {
+        return tl::unexpected(window.error());
+    }
+    return windows_.add(*std::move(window), config);
+}
+
+void Shell::emit_to_window(const std::string& label, std::string_view event,
+                           std::function<void()> done) {
+    const Windows::Entry* entry = windows_.find(label);
+    std::vector<EventDelivery> deliveries;
+    for (auto& delivery : events_->emit(event, nullptr)) {
+        if (delivery.webview == label) {
+            deliveries.push_back(std::move(delivery));
+        }
+    }
+    if (entry == nullptr || deliveries.empty()) {
+        done();
+        return;
+    }
+    // Evaluated rather than fired: `done` waits until the listeners have run.
+    entry->window->evaluate(deliveries.front().script,
+                            [done = std::move(done)](const Result<std::string>&) { done(); });
+}
+
+void Shell::on_web_process_ended(platform::Window& window) {
+    const std::string label = window.label();
+    events_->forget(label);
+    bridge_.forget(label);
+    const bool again = restarts_[label].allow(RestartBudget::Clock::now());
+    write_stderr("orvix: the web process of window `" + label + "` ended unexpectedly; " +
+                 (again ? "reloading its page\n" : "it keeps ending, so the window closes\n"));
+    if (again) {
+        window.reload();
+    } else {
+        window.close(); // its page is gone: nothing waits for it
+    }
+}
+
+bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {
+    const auto action = linux_shortcut_action(menu_, menu_key(key));
+    if (!action) {
+        return false;
+    }
+    switch (*action) {
+    case ShellAction::quit:
+        loop_->quit(0);
+        break;
+    case ShellAction::close_window:
+        window.close();
+        break;
+    case ShellAction::minimize:
+    case ShellAction::hide: // a window is hidden by iconifying it here
+        window.minimize();
+        break;
+    case ShellAction::toggle_fullscreen:
+        window.set_fullscreen(!window.state().fullscreen);
+        break;
+    }
+    return true;
 }
 
 int Shell::run() {
     return loop_->run([this] {
         for (const auto& window : context_.config.windows) {
-            if (!window.create)
+            if (!window.create) {
                 continue;
+            }
             if (auto opened = open(window); !opened) {
-                const std::string report = panic_report(
-                    "main", opened.error().where, "Failed to setup app: " + opened.error().message);
-                std::fwrite(report.data(), 1, report.size(), stderr);
+                write_stderr(panic_report("main", opened.error().where,
+                                          "Failed to setup app: " + opened.error().message));
                 loop_->quit(101);
                 return;
             }
@@ -103,9 +245,11 @@ int Shell::run() {
 }
 
 void Shell::exit() {
-    for (auto& service : builder_.services_)
-        if (service.on_exit)
+    for (auto& service : builder_.services_) {
+        if (service.on_exit) {
             service.on_exit();
+        }
+    }
 }
 
 } // namespace orvix

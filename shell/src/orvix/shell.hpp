@@ -3,27 +3,34 @@
 #include "orvix/app.hpp"
 #include "orvix/bridge.hpp"
 #include "orvix/groups/event.hpp"
+#include "orvix/menu.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/restart_budget.hpp"
 #include "orvix/runtime.hpp"
 #include "orvix/windows.hpp"
 
+#include <map>
 #include <memory>
 
 namespace orvix {
 
-// The running application: the event loop, its windows, the built-in command groups
-// and the bridge that answers the pages. Made and used on the main thread.
+// The running application: the event loop, its windows, the built-in command groups, the
+// services and the bridge that answers the pages. Made, used and destroyed on the main
+// thread; destroying it stops the workers first, then releases the rest.
 class Shell {
   public:
     // Run step 1: opens the toolkit, registers the built-in groups and initialises the
     // services. The error comes back in its debug rendering.
     static Result<std::unique_ptr<Shell>> build(Builder builder, Context context);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
 
     // Opens a window with its web view, prepared as every window of this shell is.
     Result<platform::Window*> open(const WindowConfig& config);
 
     // Runs the loop, opens the configured windows once it runs, and returns the exit
-    // code: 0 when the last window has closed.
+    // code: 0 when the last window has closed or the app was told to quit.
     int run();
 
     // The exit event for the services.
@@ -32,19 +39,30 @@ class Shell {
     platform::EventLoop& loop() { return *loop_; }
     const Context& context() const { return context_; }
     const Windows& windows() const { return windows_; }
+    const Menu& menu() const { return menu_; }
 
   private:
     Shell(Builder builder, Context context, std::unique_ptr<platform::EventLoop> loop,
           std::string key);
+    Result<void> start_services();
+    platform::WindowEvents window_events();
+    // Tells the window's page listeners of an event; `done` runs once they have it.
+    void emit_to_window(const std::string& label, std::string_view event,
+                        std::function<void()> done);
+    void on_web_process_ended(platform::Window& window);
+    bool on_key(platform::Window& window, const platform::KeyPress& key);
 
     Builder builder_;
     Context context_;
+    Menu menu_;
     std::unique_ptr<platform::EventLoop> loop_;
     Windows windows_;
-    Runtime runtime_;
+    std::map<std::string, RestartBudget, std::less<>> restarts_;
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
     HandlerMap groups_;
     Bridge bridge_;
+    // Last, so that it goes first: no worker runs while the rest is destroyed.
+    Runtime runtime_;
 };
 
 } // namespace orvix

@@ -17,8 +17,9 @@ struct Step {
 // the first (no overlong forms, no surrogates, nothing above U+10FFFF).
 Step next_character(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return {1, true};
+    }
     std::size_t trailing = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -36,11 +37,13 @@ Step next_character(std::string_view text, std::size_t at) {
         return {1, false};
     }
     for (std::size_t k = 1; k <= trailing; ++k) {
-        if (at + k >= text.size())
+        if (at + k >= text.size()) {
             return {k, false};
+        }
         const auto byte = static_cast<unsigned char>(text[at + k]);
-        if (byte < low || byte > high)
+        if (byte < low || byte > high) {
             return {k, false};
+        }
         low = 0x80;
         high = 0xBF;
     }
@@ -52,8 +55,9 @@ std::size_t skip_ascii(std::string_view text, std::size_t at) {
     std::uint64_t word = 0;
     while (at + sizeof word <= text.size()) {
         std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & 0x8080808080808080u) != 0)
+        if ((word & 0x8080808080808080u) != 0) {
             break;
+        }
         at += sizeof word;
     }
     return at;
@@ -66,12 +70,14 @@ std::string repair_utf8(std::string bytes) {
     std::size_t at = skip_ascii(text, 0);
     while (at < text.size()) {
         const Step step = next_character(text, at);
-        if (!step.valid)
+        if (!step.valid) {
             break;
+        }
         at = skip_ascii(text, at + step.length);
     }
-    if (at == text.size())
+    if (at == text.size()) {
         return bytes;
+    }
 
     std::string repaired(text.substr(0, at));
     repaired.reserve(text.size() + 16);

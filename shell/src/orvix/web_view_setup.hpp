@@ -3,16 +3,27 @@
 #include "orvix/app.hpp"
 #include "orvix/platform/platform.hpp"
 
+#include <string_view>
+#include <vector>
+
 namespace orvix {
+
+// The scheme the shell serves its pages on, and the script-message handler its bridge
+// posts to. Everything else that names them is derived from these.
+inline constexpr std::string_view kPageScheme = "orvix";
+inline constexpr std::string_view kMessageHandler = "ipc";
 
 // The address a window loads: the bare page origin for "index.html", any other
 // relative address joined to the origin, an absolute one as it is.
 std::string window_address(const WindowConfig& window);
 
-// What a window's web view is prepared with: its address, the injected script sequence
-// (carrying the run's bridge key) and the page scheme's answers, with the allow-origin
-// fixed once here. The message handlers are the caller's to add.
+// What a window's web view is prepared with: the scheme and handler names, its address, the
+// injected script sequence (carrying the run's bridge key and the services' scripts in
+// their registration order), its data store, and the page scheme's answers, with the
+// allow-origin fixed once here.
 platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window,
-                                      std::string_view key);
+                                      std::string_view key,
+                                      std::vector<std::string_view> service_scripts = {},
+                                      std::vector<std::string_view> service_global_scripts = {});
 
 } // namespace orvix

@@ -20,13 +20,14 @@ const service = (name) => '(function () { ' + read(name) + ' })();';
 // The sequence as the shell assembles it; `transport: false` leaves the transport out.
 function sequence({ transport = true } = {}) {
   return [
-    read('message-bridge.js'),
+    read('message-bridge.js').replace('__ORVIX_HANDLER__', JSON.stringify('ipc')),
     read('stub.js'),
     transport ? read('invoke-transport.js').replace('__ORVIX_KEY__', JSON.stringify(KEY)) : '',
     metadata,
-    read('core.js'),
+    read('core.js').replace('__ORVIX_PATTERN_NAME__', JSON.stringify('brownfield')),
     service('path-service.js'),
     service('event-service.js'),
+    service('window-drag.js').replace('__ORVIX_OS_NAME__', JSON.stringify('linux')),
     service('webview-service.js'),
     read('global-api.js'),
   ];
@@ -45,7 +46,10 @@ function page({ reply = () => ({ ok: true, value: null }), transport = true } = 
   const context = vm.createContext({
     webkit: { messageHandlers: { ipc: handler } },
     console: { warn: (text) => warnings.push(text) },
-    crypto, setInterval, clearInterval, btoa, Headers,
+    crypto, setInterval, clearInterval, btoa, Headers, Event,
+    // Enough of a document for the window-drag support to install its listeners.
+    Element: class Element { getAttribute() { return null; } },
+    document: { addEventListener() {} },
   });
   vm.runInContext('var window = globalThis;', context);
   for (const script of sequence({ transport })) vm.runInContext(script, context);

@@ -6,9 +6,11 @@
 //   unlisten { event, eventId }
 //   emit     { event, payload? }          to every listener of the event
 //   emit_to  { target, event, payload? }  to the listeners whose target is `target`
-// A listener's target is the label given to listen, else the label of its own web view.
+// A listener's target is the label given to listen, else the label of its own web view. A
+// page may hold at most kMaxListenersPerPage listeners.
 
-#include "orvix/ipc.hpp"
+#include "orvix/error.hpp"
+#include "orvix/request.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -21,25 +23,29 @@
 
 namespace orvix {
 
-/// Script to run in one web view: it hands an event to that page's listeners.
+// The most listeners one page may register; listen is refused beyond.
+inline constexpr std::size_t kMaxListenersPerPage = 1000;
+
+// Script to run in one web view: it hands an event to that page's listeners. The payload is
+// written once per web view, whatever the number of its listeners.
 struct EventDelivery {
     std::string webview;
     std::string script;
 };
 
-/// The listeners of every web view. Safe to use from any thread.
+// The listeners of every web view. Safe to use from any thread.
 class EventRegistry {
   public:
-    /// Returns the new listener's event id.
-    std::uint32_t listen(std::string_view webview, std::string_view event,
-                         std::optional<std::string_view> target, std::uint32_t handler);
-    /// Removes the web view's listener; nothing happens when it has none with that id.
+    // Returns the new listener's event id; fails when the page has too many already.
+    Result<std::uint32_t> listen(std::string_view webview, std::string_view event,
+                                 std::optional<std::string_view> target, std::uint32_t handler);
+    // Removes the web view's listener; nothing happens when it has none with that id.
     void unlisten(std::string_view webview, std::string_view event, std::uint32_t id);
-    /// Drops every listener of a web view, whose page has gone (reloaded, navigated, closed).
+    // Drops every listener of a web view, whose page has gone (reloaded, navigated, closed).
     void forget(std::string_view webview);
 
-    /// One delivery per web view that has listeners for the event, in the order in which
-    /// the web views first registered one.
+    // One delivery per web view that has listeners for the event, in the order in which
+    // the web views first registered one.
     std::vector<EventDelivery> emit(std::string_view event, const nlohmann::json& payload) const;
     std::vector<EventDelivery> emit_to(std::string_view target, std::string_view event,
                                        const nlohmann::json& payload) const;
@@ -62,7 +68,7 @@ class EventRegistry {
     std::uint32_t last_id_ = 0;
 };
 
-/// Runs the deliveries' scripts in their web views; called on the thread that dispatches.
+// Runs the deliveries' scripts in their web views; called on the thread that dispatches.
 using EventSink = std::function<void(std::vector<EventDelivery>)>;
 
 Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver);

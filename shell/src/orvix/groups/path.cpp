@@ -1,5 +1,8 @@
 #include "orvix/groups/path.hpp"
 
+#include "orvix/args.hpp"
+#include "orvix/command_table.hpp"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -96,16 +99,22 @@ std::string join(std::span<const std::string> paths) {
 }
 
 std::string resolve(std::span<const std::string> paths, std::string_view cwd) {
-    std::string combined;
-    bool absolute = false;
-    for (auto it = paths.rbegin(); it != paths.rend() && !absolute; ++it) {
-        if (!it->empty()) {
-            combined = *it + "/" + combined;
-            absolute = is_absolute(*it);
-        }
+    // The last absolute path is where the result starts; without one, the working directory.
+    // Built front to back, so the time is linear in the paths' length.
+    std::size_t start = paths.size();
+    while (start > 0 && !is_absolute(paths[start - 1])) {
+        --start;
     }
-    if (!absolute) {
-        combined = std::string(cwd) + "/" + combined;
+    std::string combined;
+    if (start == 0) {
+        combined = cwd;
+    } else {
+        --start;
+    }
+    for (std::size_t i = start; i < paths.size(); ++i) {
+        if (!paths[i].empty()) {
+            combined.append("/").append(paths[i]);
+        }
     }
     std::string result = normalize(combined);
     if (result.size() > 1 && result.back() == '/') {
@@ -176,7 +185,7 @@ Result<std::string> resolve_directory(const KnownDirectories& directories,
 
 namespace {
 
-using Command = Result<nlohmann::json> (*)(const KnownDirectories&, const Request&);
+using Operation = Result<nlohmann::json> (*)(const KnownDirectories&, const Request&);
 
 template <typename T> Result<nlohmann::json> to_json(Result<T> result) {
     if (!result) {
@@ -192,69 +201,80 @@ Result<nlohmann::json> with_path(const Request& request,
     }));
 }
 
-const std::array<std::pair<std::string_view, Command>, 8> kCommands{{
-    {"basename",
-     [](const KnownDirectories&, const Request& request) {
-         auto path = string_arg(request, "path");
-         if (!path) {
-             return to_json(std::move(path));
-         }
-         return to_json(optional_string_arg(request, "ext").map([&](const auto& ext) {
-             return path::basename(*path, ext.value_or(""));
-         }));
-     }},
-    {"dirname", [](const KnownDirectories&,
-                   const Request& request) { return with_path(request, path::dirname); }},
-    {"extname", [](const KnownDirectories&,
-                   const Request& request) { return with_path(request, path::extname); }},
-    {"is_absolute",
-     [](const KnownDirectories&, const Request& request) {
-         return to_json(string_arg(request, "path").map([](const std::string& path) {
-             return path::is_absolute(path);
-         }));
-     }},
-    {"join",
-     [](const KnownDirectories&, const Request& request) {
-         return to_json(
-             strings_arg(request, "paths").map([](const std::vector<std::string>& paths) {
-                 return path::join(paths);
-             }));
-     }},
-    {"normalize", [](const KnownDirectories&,
-                     const Request& request) { return with_path(request, path::normalize); }},
-    {"resolve",
-     [](const KnownDirectories& directories, const Request& request) {
-         return to_json(
-             strings_arg(request, "paths").map([&](const std::vector<std::string>& paths) {
-                 return path::resolve(paths, directories.current);
-             }));
-     }},
-    {"resolve_directory",
-     [](const KnownDirectories& directories, const Request& request) {
-         auto directory = string_arg(request, "directory");
-         auto path = optional_string_arg(request, "path");
-         if (!directory || !path) {
-             return Result<nlohmann::json>(
-                 tl::unexpected(!directory ? directory.error() : path.error()));
-         }
-         return to_json(path::resolve_directory(directories, *directory, path->value_or("")));
-     }},
-}};
+Result<nlohmann::json> basename(const KnownDirectories&, const Request& request) {
+    auto path = string_arg(request, "path");
+    if (!path) {
+        return to_json(std::move(path));
+    }
+    return to_json(optional_string_arg(request, "ext").map([&](const auto& ext) {
+        return path::basename(*path, ext.value_or(""));
+    }));
+}
+
+Result<nlohmann::json> dirname(const KnownDirectories&, const Request& request) {
+    return with_path(request, path::dirname);
+}
+
+Result<nlohmann::json> extname(const KnownDirectories&, const Request& request) {
+    return with_path(request, path::extname);
+}
+
+Result<nlohmann::json> is_absolute(const KnownDirectories&, const Request& request) {
+    return to_json(string_arg(request, "path").map([](const std::string& path) {
+        return path::is_absolute(path);
+    }));
+}
+
+Result<nlohmann::json> join(const KnownDirectories&, const Request& request) {
+    return to_json(strings_arg(request, "paths").map([](const std::vector<std::string>& paths) {
+        return path::join(paths);
+    }));
+}
+
+Result<nlohmann::json> normalize(const KnownDirectories&, const Request& request) {
+    return with_path(request, path::normalize);
+}
+
+Result<nlohmann::json> resolve(const KnownDirectories& directories, const Request& request) {
+    return to_json(strings_arg(request, "paths").map([&](const std::vector<std::string>& paths) {
+        return path::resolve(paths, directories.current);
+    }));
+}
+
+Result<nlohmann::json> resolve_directory(const KnownDirectories& directories,
+                                         const Request& request) {
+    auto directory = string_arg(request, "directory");
+    if (!directory) {
+        return tl::unexpected(directory.error());
+    }
+    auto path = optional_string_arg(request, "path");
+    if (!path) {
+        return tl::unexpected(path.error());
+    }
+    return to_json(path::resolve_directory(directories, *directory, path->value_or("")));
+}
 
 } // namespace
 
-Handler path_group(KnownDirectories directories) {
-    return [directories = std::make_shared<const KnownDirectories>(std::move(directories))](
-               Request& request, const Responder& respond) {
-        const auto command = std::ranges::find(kCommands, request.command,
-                                               &std::pair<std::string_view, Command>::first);
-        if (command == kCommands.end()) {
-            return false;
-        }
-        auto result = command->second(*directories, request);
-        respond(result ? success(*std::move(result)) : failure(std::move(result.error().message)));
-        return true;
+Handler path_group(KnownDirectories known) {
+    const auto directories = std::make_shared<const KnownDirectories>(std::move(known));
+    const auto command = [directories](Operation operation) {
+        return [directories, operation](Request& request, const Responder& respond) {
+            auto result = operation(*directories, request);
+            respond(result ? success(*std::move(result))
+                           : failure(std::move(result.error().message)));
+        };
     };
+    return command_table({
+        {"basename", command(basename)},
+        {"dirname", command(dirname)},
+        {"extname", command(extname)},
+        {"is_absolute", command(is_absolute)},
+        {"join", command(join)},
+        {"normalize", command(normalize)},
+        {"resolve", command(resolve)},
+        {"resolve_directory", command(resolve_directory)},
+    });
 }
 
 } // namespace orvix

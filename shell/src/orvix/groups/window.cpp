@@ -1,7 +1,7 @@
 #include "orvix/groups/window.hpp"
 
-#include <future>
-#include <memory>
+#include "orvix/args.hpp"
+#include "orvix/command_table.hpp"
 
 namespace orvix {
 namespace {
@@ -18,8 +18,9 @@ json size(platform::Size s) {
 }
 
 json monitor(const std::optional<platform::Monitor>& m) {
-    if (!m)
+    if (!m) {
         return nullptr;
+    }
     return {{"name", m->name.empty() ? json(nullptr) : json(m->name)},
             {"position", position(m->position)},
             {"size", size(m->size)},
@@ -27,26 +28,37 @@ json monitor(const std::optional<platform::Monitor>& m) {
             {"scaleFactor", m->scale}};
 }
 
-// The window a command acts on: the one named by `label`, else the caller's. When there
-// is none, the failure is answered here and the result is null.
-const Windows::Entry* target(const Windows& windows, const Request& request,
-                             const Responder& respond) {
+// The label of the window a command acts on: the one named by `label`, else the caller's.
+Result<std::string> target_label(const Request& request) {
     auto label = optional_string_arg(request, "label");
     if (!label) {
-        respond(failure(label.error().message));
-        return nullptr;
+        return tl::unexpected(std::move(label.error()));
     }
-    const std::string& name = label->value_or("").empty() ? request.window : **label;
-    const Windows::Entry* entry = windows.find(name);
-    if (entry == nullptr)
+    return label->value_or("").empty() ? request.window : **label;
+}
+
+// The window a command acts on. When there is none, the failure is answered here and the
+// result is null.
+template <typename W> auto* target(W& windows, const Request& request, const Responder& respond) {
+    auto label = target_label(request);
+    auto* entry = label ? windows.find(*label) : nullptr;
+    if (!label) {
+        respond(failure(label.error().message));
+    } else if (entry == nullptr) {
         respond(failure("window not found"));
+    }
     return entry;
 }
 
 // An answer read from the window's state on the main thread.
 using Query = json (*)(const platform::WindowState&, const WindowConfig&);
 
-const std::map<std::string_view, Query, std::less<>> kStateQueries = {
+struct StateQuery {
+    std::string_view name;
+    Query query;
+};
+
+constexpr StateQuery kStateQueries[] = {
     {"title", [](auto& s, auto&) { return json(s.title); }},
     {"inner_size", [](auto& s, auto&) { return size(s.inner_size); }},
     {"outer_size", [](auto& s, auto&) { return size(s.outer_size); }},
@@ -68,147 +80,143 @@ const std::map<std::string_view, Query, std::less<>> kStateQueries = {
     {"theme", [](auto& s, auto&) { return json(s.dark ? "dark" : "light"); }},
 };
 
-// Window work for the main thread, handed over by a worker. The window is looked up
-// again when the work runs: it may have closed in between.
-class HandOver {
-  public:
-    HandOver(const Windows& windows, platform::EventLoop& loop, Runtime& runtime)
-        : windows_(windows), loop_(loop), runtime_(runtime) {}
-
-    void run(std::string label, const Responder& respond, void (*work)(platform::Window&)) {
-        runtime_.spawn([this, label = std::move(label), respond, work] {
-            post(label, work);
-            respond(success(nullptr));
-        });
-    }
-
-    // Asks the main thread whether the window is maximized, then maximizes or restores it.
-    void toggle_maximize(std::string label, const Responder& respond) {
-        runtime_.spawn([this, label = std::move(label), respond] {
-            auto asked = std::make_shared<std::promise<bool>>();
-            auto maximized = asked->get_future();
-            loop_.post_to_main([this, label, asked] {
-                const Windows::Entry* entry = windows_.find(label);
-                asked->set_value(entry && entry->window->state().maximized);
-            });
-            post(
-                label, maximized.get() ? +[](platform::Window& w) { w.unmaximize(); }
-                                       : +[](platform::Window& w) { w.maximize(); });
-            respond(success(nullptr));
-        });
-    }
-
-  private:
-    void post(const std::string& label, void (*work)(platform::Window&)) {
-        loop_.post_to_main([this, label, work] {
-            if (const Windows::Entry* entry = windows_.find(label))
-                work(*entry->window);
-        });
-    }
-
-    const Windows& windows_;
-    platform::EventLoop& loop_;
-    Runtime& runtime_;
-};
+// Work on one window, done on the main thread. The window is looked up when the work runs:
+// it may have closed in between.
+using WindowWork = void (*)(Windows::Entry&);
 
 } // namespace
 
-Handler window_group(const Windows& windows, platform::EventLoop& loop, Runtime& runtime) {
-    auto hand_over = std::make_shared<HandOver>(windows, loop, runtime);
-    return [&windows, &loop, hand_over](Request& request, const Responder& respond) {
-        const std::string_view command = request.command;
-        if (command == "get_all_windows") {
-            respond(success(windows.labels()));
-            return true;
-        }
-        if (command == "available_monitors" || command == "primary_monitor" ||
-            command == "cursor_position" || command == "monitor_from_point") {
-            if (command == "available_monitors") {
-                json all = json::array();
-                for (const auto& m : loop.monitors())
-                    all.push_back(monitor(m));
-                respond(success(std::move(all)));
-            } else if (command == "primary_monitor") {
-                respond(success(monitor(loop.primary_monitor())));
-            } else if (command == "cursor_position") {
-                respond(success(position(loop.cursor_position())));
-            } else {
-                const auto x = value_arg(request, "x"), y = value_arg(request, "y");
-                if (!x || !y || !x->is_number() || !y->is_number()) {
-                    respond(failure("invalid args for command `monitor_from_point`: "
-                                    "expected numbers `x` and `y`"));
-                    return true;
-                }
-                respond(success(monitor(loop.monitor_at({x->get<double>(), y->get<double>()}))));
+Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runtime) {
+    // A worker hands the work to the main thread and answers null once it is handed over.
+    const auto hand_over = [&windows, &loop, &runtime](WindowWork work) {
+        return [&windows, &loop, &runtime, work](Request& request, const Responder& respond) {
+            if (target(windows, request, respond) == nullptr) {
+                return;
             }
-            return true;
-        }
-
-        const auto query = kStateQueries.find(command);
-        const bool known = query != kStateQueries.end() || command == "current_monitor" ||
-                           command == "minimize" || command == "toggle_maximize" ||
-                           command == "internal_toggle_maximize" || command == "close" ||
-                           command == "start_dragging";
-        if (!known)
-            return false;
-        const Windows::Entry* entry = target(windows, request, respond);
-        if (entry == nullptr)
-            return true;
-        platform::Window& window = *entry->window;
-        const WindowConfig& config = entry->config;
-        if (query != kStateQueries.end())
-            respond(success(query->second(window.state(), config)));
-        else if (command == "current_monitor")
-            respond(success(monitor(window.current_monitor())));
-        else if (command == "minimize")
-            hand_over->run(window.label(), respond, [](platform::Window& w) { w.minimize(); });
-        else if (command == "close")
-            hand_over->run(window.label(), respond, [](platform::Window& w) { w.close(); });
-        else if (command == "start_dragging")
-            hand_over->run(window.label(), respond,
-                           [](platform::Window& w) { w.start_dragging(); });
-        else if (command == "toggle_maximize" || config.resizable)
-            hand_over->toggle_maximize(window.label(), respond);
-        else // internal_toggle_maximize of a window that cannot be resized
-            respond(success(nullptr));
-        return true;
+            runtime.spawn([&windows, &loop, work, label = *target_label(request), respond] {
+                loop.post_to_main([&windows, work, label] {
+                    if (Windows::Entry* entry = windows.find(label)) {
+                        work(*entry);
+                    }
+                });
+                respond(success(nullptr));
+            });
+        };
     };
+    // Reads and acts in one step on the main thread, then answers: the toggle is decided
+    // from what the shell last asked of the window, never from a state still on its way.
+    const auto toggle_maximize = [&windows, &loop, &runtime](bool only_if_resizable) {
+        return [&windows, &loop, &runtime, only_if_resizable](Request& request,
+                                                              const Responder& respond) {
+            if (target(windows, request, respond) == nullptr) {
+                return;
+            }
+            runtime.spawn(
+                [&windows, &loop, only_if_resizable, label = *target_label(request), respond] {
+                    loop.post_to_main([&windows, only_if_resizable, label, respond] {
+                        Windows::Entry* entry = windows.find(label);
+                        if (entry != nullptr && (!only_if_resizable || entry->config.resizable)) {
+                            entry->window->set_maximized(entry->maximize.toggle());
+                        }
+                        respond(success(nullptr));
+                    });
+                });
+        };
+    };
+
+    std::vector<Command> commands = {
+        {"get_all_windows",
+         [&windows](Request&, const Responder& respond) { respond(success(windows.labels())); }},
+        {"available_monitors",
+         [&loop](Request&, const Responder& respond) {
+             json all = json::array();
+             for (const auto& m : loop.monitors()) {
+                 all.push_back(monitor(m));
+             }
+             respond(success(std::move(all)));
+         }},
+        {"primary_monitor",
+         [&loop](Request&, const Responder& respond) {
+             respond(success(monitor(loop.primary_monitor())));
+         }},
+        {"cursor_position",
+         [&loop](Request&, const Responder& respond) {
+             respond(success(position(loop.cursor_position())));
+         }},
+        {"monitor_from_point",
+         [&loop](Request& request, const Responder& respond) {
+             const auto x = value_arg(request, "x"), y = value_arg(request, "y");
+             if (!x || !y || !(*x)->is_number() || !(*y)->is_number()) {
+                 respond(failure("invalid args for command `monitor_from_point`: "
+                                 "expected numbers `x` and `y`"));
+                 return;
+             }
+             respond(success(monitor(loop.monitor_at({(*x)->get<double>(), (*y)->get<double>()}))));
+         }},
+        {"current_monitor",
+         [&windows](Request& request, const Responder& respond) {
+             if (const auto* entry = target(windows, request, respond)) {
+                 respond(success(monitor(entry->window->current_monitor())));
+             }
+         }},
+        {"minimize", hand_over([](Windows::Entry& e) { e.window->minimize(); })},
+        {"close", hand_over([](Windows::Entry& e) { e.window->close(); })},
+        {"start_dragging", hand_over([](Windows::Entry& e) { e.window->start_dragging(); })},
+        {"toggle_maximize", toggle_maximize(false)},
+        {"internal_toggle_maximize", toggle_maximize(true)},
+    };
+    for (const StateQuery& query : kStateQueries) {
+        commands.push_back({query.name, [&windows, query = query.query](Request& request,
+                                                                        const Responder& respond) {
+                                if (const auto* entry = target(windows, request, respond)) {
+                                    respond(success(query(entry->window->state(), entry->config)));
+                                }
+                            }});
+    }
+    return command_table(std::move(commands));
 }
 
 Handler webview_group(const Windows& windows, platform::EventLoop& loop) {
-    return [&windows, &loop](Request& request, const Responder& respond) {
-        const std::string_view command = request.command;
-        if (command == "get_all_webviews") {
-            json all = json::array();
-            for (const auto& label : windows.labels())
-                all.push_back({{"label", label}, {"windowLabel", label}});
-            respond(success(std::move(all)));
-            return true;
-        }
-        if (command != "print" && command != "webview_position" && command != "webview_size" &&
-            command != "internal_toggle_devtools")
-            return false;
-        const Windows::Entry* entry = target(windows, request, respond);
-        if (entry == nullptr)
-            return true;
-        platform::Window& window = *entry->window;
-        if (command == "webview_position") {
-            respond(success(position({0, 0}))); // the web view fills its window
-        } else if (command == "webview_size") {
-            respond(success(size(window.state().inner_size)));
-        } else if (command == "print") {
-            // After the answer: the print dialog runs a loop of its own.
-            const std::string label = window.label();
-            loop.post_to_main([&windows, label] {
-                if (const Windows::Entry* e = windows.find(label))
-                    e->window->print();
-            });
-            respond(success(nullptr));
-        } else {
-            respond(success(nullptr));
-        }
-        return true;
-    };
+    return command_table({
+        {"get_all_webviews",
+         [&windows](Request&, const Responder& respond) {
+             json all = json::array();
+             for (const auto& label : windows.labels()) {
+                 all.push_back({{"label", label}, {"windowLabel", label}});
+             }
+             respond(success(std::move(all)));
+         }},
+        {"webview_position",
+         [&windows](Request& request, const Responder& respond) {
+             if (target(windows, request, respond) != nullptr) {
+                 respond(success(position({0, 0}))); // the web view fills its window
+             }
+         }},
+        {"webview_size",
+         [&windows](Request& request, const Responder& respond) {
+             if (const auto* entry = target(windows, request, respond)) {
+                 respond(success(size(entry->window->state().inner_size)));
+             }
+         }},
+        {"print",
+         [&windows, &loop](Request& request, const Responder& respond) {
+             if (const auto* entry = target(windows, request, respond)) {
+                 // After the answer: the print dialog runs a loop of its own.
+                 loop.post_to_main([&windows, label = entry->window->label()] {
+                     if (const Windows::Entry* e = windows.find(label)) {
+                         e->window->print();
+                     }
+                 });
+                 respond(success(nullptr));
+             }
+         }},
+        {"internal_toggle_devtools",
+         [&windows](Request& request, const Responder& respond) {
+             if (target(windows, request, respond) != nullptr) {
+                 respond(success(nullptr));
+             }
+         }},
+    });
 }
 
 } // namespace orvix

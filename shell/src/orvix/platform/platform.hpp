@@ -1,8 +1,10 @@
 #pragma once
 
-// The only interface between the shell and a toolkit. Everything behind it (GTK and
-// WebKitGTK on Linux) stays in platform/<toolkit>/; nothing above it includes a
-// toolkit header. Every call is made on the main thread, except post_to_main().
+// The interface between the shell and a toolkit. Everything behind it lives in
+// platform/<backend>/ (gtk: GTK 3 and WebKitGTK 4.1); nothing above it includes a toolkit
+// header. Every call is made on the main thread, except post_to_main(). What belongs to the
+// app (which windows are open, what a page may do) stays above: a backend only creates
+// windows, runs the loop and reports what happens.
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
@@ -20,19 +22,58 @@ namespace orvix::platform {
 
 class Window;
 
-// Answers one bridge message; call it once, on the main thread.
+// Answers one bridge message; call it at most once, on the main thread. Dropping it unanswered
+// releases the page's reply object.
 using MessageReply = std::function<void(std::string text)>;
 
-// What a web view needs when it is prepared; fixed for its lifetime.
+// What a web view is prepared with; fixed for its lifetime.
 struct WebViewSetup {
-    std::string url;                                     // absolute address to load
-    std::vector<std::string> scripts;                    // run at document start, in order
-    std::function<Response(std::string_view url)> serve; // answers the page scheme
+    std::string page_scheme;          // the scheme that `serve` answers
+    std::string message_handler;      // the script-message handler the page's bridge posts to
+    std::string url;                  // absolute address to load
+    std::vector<std::string> scripts; // run at document start, top frame only, in order
+    bool ephemeral = false;           // a data store that keeps nothing after the run
+    std::function<Response(std::string_view url)> serve;
+};
+
+// A press or release of the mouse's side buttons (back and forward) on the web view.
+struct SideButton {
+    bool press = true;
+    int button = 3; // 3: back, 4: forward, as a page's MouseEvent.button
+    int buttons = 0;
+    int detail = 1;
+    double x = 0, y = 0;               // in the view
+    double screen_x = 0, screen_y = 0; // on the screen
+    bool ctrl = false, meta = false, shift = false, alt = false;
+};
+
+// A key press as the shell's shortcuts see it: a lower-case character ("q") or a key name
+// ("F11"), and the modifiers held.
+struct KeyPress {
+    std::string key;
+    bool control = false, shift = false, alt = false, super = false;
+};
+
+// What a window tells the shell, always on the main thread.
+struct WindowEvents {
     // A text the page's bridge posted, with the address of the page that sent it.
-    std::function<void(Window& from, std::string page_url, std::string text, MessageReply reply)>
-        on_message;
+    std::function<void(Window&, std::string page_url, std::string text, MessageReply reply)>
+        message;
     // A new page starts loading: what the old one set up is gone.
-    std::function<void(Window&)> on_load_started;
+    std::function<void(Window&)> load_started;
+    // The web process showing the page ended unexpectedly.
+    std::function<void(Window&)> web_process_ended;
+    // The toolkit reports the window's maximized state (it lags the requests).
+    std::function<void(Window&, bool maximized)> maximized_changed;
+    // Someone asked the window to close (its close(), the window manager). The shell calls
+    // `go_on` once the page has been told; the window is then destroyed.
+    std::function<void(Window&, std::function<void()> go_on)> close_requested;
+    // A key press the shell may take before the page; true when it took it.
+    std::function<bool(Window&, const KeyPress&)> key_pressed;
+    std::function<void(Window&, const SideButton&)> side_button;
+    // The window is gone. Its owner may delete the object now, and nothing of it calls back
+    // afterwards.
+    std::function<void(Window&)> destroyed;
 };
 
 struct Point {
@@ -67,6 +108,8 @@ struct WindowState {
     bool dark = false; // the window follows the system's dark appearance
 };
 
+// A top-level window holding one web view. Destroying the object destroys the window
+// without any event.
 class Window {
   public:
     virtual ~Window() = default;
@@ -74,18 +117,19 @@ class Window {
     virtual WindowState state() const = 0;
     virtual std::optional<Monitor> current_monitor() const = 0;
     virtual void minimize() = 0;
-    virtual void maximize() = 0;
-    virtual void unmaximize() = 0;
+    virtual void set_maximized(bool maximized) = 0;
+    virtual void set_fullscreen(bool fullscreen) = 0;
     // Asks the window to close, as a click on a native close button would.
     virtual void close() = 0;
-    // Moves the window with the pointer, from the last button press on its web view,
+    // Moves the window with the pointer, from the last main-button press on its web view,
     // until the button is released.
     virtual void start_dragging() = 0;
     virtual void print() = 0;
+    virtual void reload() = 0;
     // Runs script in the page without waiting for it.
     virtual void run_script(const std::string& script) = 0;
-    // Runs an async script function body in the page and hands back its result as
-    // JSON text, or the error message.
+    // Runs an async script function body in the page and hands back its result as JSON
+    // text, or the error message.
     virtual void evaluate(std::string body, std::function<void(Result<std::string>)> done) = 0;
 };
 
@@ -95,23 +139,26 @@ class EventLoop {
     // Runs until quit(); calls on_ready once the loop is running.
     virtual int run(std::function<void()> on_ready) = 0;
     virtual void quit(int code) = 0;
-    // The window and its web view. on_destroyed runs once the window is gone.
-    virtual Result<Window*> create_window(const WindowConfig& config, WebViewSetup setup,
-                                          std::function<void(Window&)> on_destroyed) = 0;
+    // A window and its web view, shown as the configuration says.
+    virtual Result<std::unique_ptr<Window>>
+    create_window(const WindowConfig& config, WebViewSetup setup, WindowEvents events) = 0;
     virtual std::vector<Monitor> monitors() const = 0;
     virtual std::optional<Monitor> primary_monitor() const = 0;
     virtual std::optional<Monitor> monitor_at(Point physical) const = 0;
     virtual Point cursor_position() const = 0;
-    // Safe from any thread: runs the task on the main thread, after the tasks posted
-    // before it.
+    // Safe from any thread: runs the task on the main thread, after the tasks posted before
+    // it. Tasks still waiting when the loop object is destroyed are dropped, not run.
     virtual void post_to_main(std::function<void()> task) = 0;
 };
 
 // The platform's known directories; the app's own ones are named after identifier.
 KnownDirectories known_directories(const std::string& identifier);
 
-// Opens the toolkit on the calling thread, which becomes the main thread. identifier
-// names the folders of the persistent website data store.
+// The system's name as the page-side scripts know it: "linux", "macos".
+std::string_view os_name();
+
+// Opens the toolkit on the calling thread, which becomes the main thread. identifier names
+// the folders of the persistent website data store.
 Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& identifier);
 
 } // namespace orvix::platform

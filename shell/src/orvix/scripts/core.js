@@ -4,7 +4,7 @@
   const internals = window.__ORVIX_INTERNALS__;
   const define = (object, name, value) => Object.defineProperty(object, name, { value });
 
-  define(window, '__ORVIX_PATTERN__', Object.freeze({ pattern: 'brownfield' }));
+  define(window, '__ORVIX_PATTERN__', Object.freeze({ pattern: __ORVIX_PATTERN_NAME__ }));
 
   // Every message goes to the transport, whose promise settles with the shell's answer.
   // Calls made before it is there wait, in call order, and later calls queue behind them

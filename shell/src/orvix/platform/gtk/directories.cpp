@@ -1,3 +1,4 @@
+#include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/platform.hpp"
 
 #include <glib.h>
@@ -14,9 +15,8 @@ std::string special(GUserDirectory directory) {
 }
 
 std::string owned(gchar* value) {
-    std::string out = text(value);
-    g_free(value);
-    return out;
+    const gtk::String held(value);
+    return text(held.get());
 }
 
 } // namespace

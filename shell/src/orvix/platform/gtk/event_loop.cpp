@@ -1,61 +1,108 @@
+#include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/window.hpp"
 
-#include <map>
+#include <deque>
+#include <mutex>
+#include <set>
 
 namespace orvix::platform {
 namespace {
 
 using gtk::GtkWebWindow;
-
-constexpr const char* kPageScheme = "orvix";
+using gtk::Owned;
+using gtk::Ref;
 
 void answer(WebKitURISchemeRequest* request, const Response& response) {
-    GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* reply =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
-    webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
+    const Owned<GBytes, g_bytes_unref> bytes(
+        g_bytes_new(response.body.data(), response.body.size()));
+    const auto stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    const auto reply = Ref<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
+    webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status),
+                                          nullptr);
     // Every header goes into the header list, Content-Type included: set only as the
     // content type, the page's fetch would not see it. The type is set as such too:
     // without it the engine does not render the page.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : response.headers) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
-        if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
-            webkit_uri_scheme_response_set_content_type(reply, value.c_str());
+        if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+            webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
+        }
     }
-    webkit_uri_scheme_response_set_http_headers(reply, headers); // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, reply);
-    g_object_unref(reply);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    webkit_uri_scheme_response_set_http_headers(reply.get(), headers); // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, reply.get());
 }
 
 void on_page_request(WebKitURISchemeRequest* request, gpointer) {
     GtkWebWindow* window = GtkWebWindow::of(webkit_uri_scheme_request_get_web_view(request));
     if (window == nullptr || !window->setup().serve) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page here");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+        const gtk::ErrorPtr error(
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page here"));
+        webkit_uri_scheme_request_finish_error(request, error.get());
         return;
     }
     answer(request, window->setup().serve(webkit_uri_scheme_request_get_uri(request)));
 }
 
-class GtkEventLoop final : public EventLoop {
+// Tasks from any thread, run on the main thread in the order they came. One idle source
+// drains the queue; what is left when the loop object goes is dropped, not run.
+class MainQueue {
   public:
-    explicit GtkEventLoop(WebKitWebContext* context) : context_(context) {}
-    ~GtkEventLoop() override {
-        windows_.clear();
-        g_object_unref(context_);
+    ~MainQueue() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        if (source_ != 0) {
+            g_source_remove(source_);
+        }
+        tasks_.clear();
     }
 
+    void post(std::function<void()> task) {
+        const std::lock_guard lock(mutex_);
+        if (closed_) {
+            return;
+        }
+        tasks_.push_back(std::move(task));
+        if (source_ == 0) {
+            source_ = g_idle_add_full(G_PRIORITY_DEFAULT, drain, this, nullptr);
+        }
+    }
+
+  private:
+    static gboolean drain(gpointer self) {
+        auto& queue = *static_cast<MainQueue*>(self);
+        std::deque<std::function<void()>> batch;
+        {
+            const std::lock_guard lock(queue.mutex_);
+            batch.swap(queue.tasks_);
+            queue.source_ = 0;
+        }
+        for (auto& task : batch) {
+            task();
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    guint source_ = 0;
+    bool closed_ = false;
+};
+
+class GtkEventLoop final : public EventLoop {
+  public:
+    explicit GtkEventLoop(Ref<WebKitWebContext> context) : context_(std::move(context)) {}
+
     int run(std::function<void()> on_ready) override {
+        ORVIX_ASSERT_MAIN_THREAD();
         on_ready_ = std::move(on_ready);
-        g_idle_add_full(
+        ready_source_ = g_idle_add_full(
             G_PRIORITY_HIGH_IDLE,
             [](gpointer self) -> gboolean {
-                static_cast<GtkEventLoop*>(self)->on_ready_();
+                auto& loop = *static_cast<GtkEventLoop*>(self);
+                loop.ready_source_ = 0;
+                loop.on_ready_();
                 return G_SOURCE_REMOVE;
             },
             this, nullptr);
@@ -64,55 +111,69 @@ class GtkEventLoop final : public EventLoop {
     }
 
     void quit(int code) override {
+        ORVIX_ASSERT_MAIN_THREAD();
         exit_code_ = code;
-        if (gtk_main_level() > 0)
+        if (gtk_main_level() > 0) {
             gtk_main_quit();
+        }
     }
 
-    Result<Window*> create_window(const WindowConfig& config, WebViewSetup setup,
-                                  std::function<void(Window&)> on_destroyed) override {
-        if (windows_.contains(config.label))
-            return fail("a window with label `" + config.label + "` already exists");
-        auto window = std::make_unique<GtkWebWindow>(
-            config, std::move(setup), context_,
-            [this, on_destroyed = std::move(on_destroyed)](GtkWebWindow& gone) {
-                on_destroyed(gone);
-                windows_.erase(gone.label()); // deletes the window
-            });
-        Window* handle = window.get();
-        windows_.emplace(config.label, std::move(window));
-        return handle;
+    ~GtkEventLoop() override {
+        if (ready_source_ != 0) {
+            g_source_remove(ready_source_);
+        }
+    }
+
+    Result<std::unique_ptr<Window>> create_window(const WindowConfig& config, WebViewSetup setup,
+                                                  WindowEvents events) override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        // A scheme is registered with the web context once, before the first page that
+        // uses it loads.
+        if (!setup.page_scheme.empty() && !schemes_.contains(setup.page_scheme)) {
+            webkit_web_context_register_uri_scheme(context_.get(), setup.page_scheme.c_str(),
+                                                   on_page_request, nullptr, nullptr);
+            schemes_.insert(setup.page_scheme);
+        }
+        return std::make_unique<GtkWebWindow>(config, std::move(setup), std::move(events),
+                                              context_.get());
     }
 
     std::vector<Monitor> monitors() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
         GdkDisplay* display = gdk_display_get_default();
         std::vector<Monitor> all;
-        for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
+        for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
             all.push_back(gtk::to_monitor(gdk_display_get_monitor(display, i)));
+        }
         return all;
     }
 
     std::optional<Monitor> primary_monitor() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
         GdkDisplay* display = gdk_display_get_default();
         GdkMonitor* primary = gdk_display_get_primary_monitor(display);
         // X servers without RandR outputs (Xvfb) name no primary: take the first.
-        if (primary == nullptr && gdk_display_get_n_monitors(display) > 0)
+        if (primary == nullptr && gdk_display_get_n_monitors(display) > 0) {
             primary = gdk_display_get_monitor(display, 0);
-        if (primary == nullptr)
+        }
+        if (primary == nullptr) {
             return std::nullopt;
+        }
         return gtk::to_monitor(primary);
     }
 
     std::optional<Monitor> monitor_at(Point physical) const override {
         for (const Monitor& monitor : monitors()) {
             const double x = physical.x - monitor.position.x, y = physical.y - monitor.position.y;
-            if (x >= 0 && y >= 0 && x < monitor.size.width && y < monitor.size.height)
+            if (x >= 0 && y >= 0 && x < monitor.size.width && y < monitor.size.height) {
                 return monitor;
+            }
         }
         return std::nullopt;
     }
 
     Point cursor_position() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
         GdkDisplay* display = gdk_display_get_default();
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
         int x = 0, y = 0;
@@ -122,41 +183,36 @@ class GtkEventLoop final : public EventLoop {
         return {static_cast<double>(x) * scale, static_cast<double>(y) * scale};
     }
 
-    void post_to_main(std::function<void()> task) override {
-        // Idle sources of one priority run in the order they were added.
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(task)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
+    void post_to_main(std::function<void()> task) override { queue_.post(std::move(task)); }
 
   private:
-    WebKitWebContext* context_;
+    Ref<WebKitWebContext> context_;
+    std::set<std::string, std::less<>> schemes_;
     std::function<void()> on_ready_;
+    guint ready_source_ = 0;
     int exit_code_ = 0;
-    std::map<std::string, std::unique_ptr<GtkWebWindow>> windows_;
+    MainQueue queue_;
 };
 
 } // namespace
 
+std::string_view os_name() {
+    return "linux";
+}
+
 Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& identifier) {
-    if (!gtk_init_check(nullptr, nullptr))
+    if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
+    }
+    gtk::main_thread_id() = std::this_thread::get_id();
     // The persistent data store: local storage survives a restart.
-    gchar* data = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
-    gchar* cache = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
-    WebKitWebsiteDataManager* store = webkit_website_data_manager_new(
-        "base-data-directory", data, "base-cache-directory", cache, nullptr);
-    g_free(data);
-    g_free(cache);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(store);
-    g_object_unref(store);
-    webkit_web_context_register_uri_scheme(context, kPageScheme, on_page_request, nullptr, nullptr);
-    return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>(context));
+    const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+    const gtk::String cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
+    const auto store = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
+    auto context =
+        Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
+    return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>(std::move(context)));
 }
 
 } // namespace orvix::platform

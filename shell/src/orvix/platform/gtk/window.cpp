@@ -1,11 +1,16 @@
 #include "orvix/platform/gtk/window.hpp"
 
+#include "orvix/platform/gtk/main_thread.hpp"
+
 #include <memory>
 
 namespace orvix::platform::gtk {
 namespace {
 
 constexpr const char* kWindowKey = "orvix-window";
+constexpr guint kMainButton = 1;
+constexpr guint kBackButton = 8; // X11's side buttons
+constexpr guint kForwardButton = 9;
 
 Point scaled(int x, int y, int scale) {
     return {static_cast<double>(x) * scale, static_cast<double>(y) * scale};
@@ -17,12 +22,22 @@ Size scaled_size(int width, int height, int scale) {
 
 bool prefers_dark() {
     gboolean dark = FALSE;
-    gchar* theme = nullptr;
+    gchar* name = nullptr;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
-                 "gtk-theme-name", &theme, nullptr);
-    const bool named_dark = theme != nullptr && g_str_has_suffix(theme, "-dark");
-    g_free(theme);
-    return dark || named_dark;
+                 "gtk-theme-name", &name, nullptr);
+    const String theme(name);
+    return dark || (theme != nullptr && g_str_has_suffix(theme.get(), "-dark"));
+}
+
+// The key as the shell's shortcuts name it: a lower-case character or the key's name.
+std::string key_name(const GdkEventKey& event) {
+    const guint key = gdk_keyval_to_lower(event.keyval);
+    const gunichar character = gdk_keyval_to_unicode(key);
+    if (character > 0x20 && character < 0x7f) {
+        return std::string(1, static_cast<char>(character));
+    }
+    const char* name = gdk_keyval_name(key);
+    return name != nullptr ? name : "";
 }
 
 } // namespace
@@ -41,73 +56,98 @@ Monitor to_monitor(GdkMonitor* monitor) {
             static_cast<double>(scale)};
 }
 
-GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup,
-                           WebKitWebContext* context,
-                           std::function<void(GtkWebWindow&)> on_destroyed)
-    : label_(config.label), setup_(std::move(setup)), on_destroyed_(std::move(on_destroyed)) {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, WindowEvents events,
+                           WebKitWebContext* context)
+    : label_(config.label), setup_(std::move(setup)), events_(std::move(events)) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    content_ = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (const auto& source : setup_.scripts) {
-        WebKitUserScript* script =
+        const Owned<WebKitUserScript, webkit_user_script_unref> script(
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(content_.get(), script.get());
     }
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::ipc", G_CALLBACK(on_message),
-                     this);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                         "user-content-manager", content, nullptr));
-    g_object_unref(content);
-    g_object_set_data(G_OBJECT(view_), kWindowKey, this);
-    g_signal_connect(view_, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         auto& window = *static_cast<GtkWebWindow*>(self);
-                         if (event == WEBKIT_LOAD_STARTED && window.setup_.on_load_started)
-                             window.setup_.on_load_started(window);
-                     }),
-                     this);
-    // Seen before the page gets it, and let through: a native drag needs the press.
-    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content_.get(), setup_.message_handler.c_str(), nullptr);
+    const std::string message_signal =
+        "script-message-with-reply-received::" + setup_.message_handler;
+    connections_.push_back(connect(content_.get(), message_signal.c_str(), on_message, this));
 
-    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window_, config.title.c_str());
-    gtk_window_set_default_size(window_, config.width, config.height);
-    gtk_window_set_resizable(window_, config.resizable);
-    gtk_window_set_decorated(window_, config.decorations);
-    gtk_window_set_deletable(window_, config.closable);
-    gtk_window_set_focus_on_map(window_, config.focus);
-    if (config.center)
-        gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                         auto& window = *static_cast<GtkWebWindow*>(self);
-                         window.window_ = nullptr;
-                         // On the stack: the call may delete the window, and this with it.
-                         const auto done = std::move(window.on_destroyed_);
-                         done(window);
-                     }),
-                     this);
-    if (config.maximized)
-        gtk_window_maximize(window_);
-    if (config.fullscreen)
-        gtk_window_fullscreen(window_);
-    webkit_web_view_load_uri(view_, setup_.url.c_str());
+    view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                     content_.get(), "is-ephemeral", setup_.ephemeral, nullptr))));
+    g_object_set_data(G_OBJECT(view_.get()), kWindowKey, this);
+    connections_.push_back(connect(
+        view_.get(), "load-changed",
+        +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+            auto& window = *static_cast<GtkWebWindow*>(self);
+            if (event == WEBKIT_LOAD_STARTED && window.events_.load_started) {
+                window.events_.load_started(window);
+            }
+        },
+        this));
+    connections_.push_back(connect(
+        view_.get(), "web-process-terminated",
+        +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+            auto& window = *static_cast<GtkWebWindow*>(self);
+            window.button_held_ = window.move_armed_ = false;
+            if (window.events_.web_process_ended) {
+                window.events_.web_process_ended(window);
+            }
+        },
+        this));
+    // Seen before the page gets them: a native move needs the press, side buttons become
+    // page events, and the move waits for the pointer to travel.
+    connections_.push_back(connect(view_.get(), "button-press-event", on_press, this));
+    connections_.push_back(connect(view_.get(), "button-release-event", on_release, this));
+    connections_.push_back(connect(view_.get(), "motion-notify-event", on_motion, this));
+
+    window_ = Ref<GtkWindow>::retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+    GtkWindow* window = window_.get();
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_default_size(window, config.width, config.height);
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_decorated(window, config.decorations);
+    gtk_window_set_deletable(window, config.closable);
+    gtk_window_set_focus_on_map(window, config.focus);
+    if (config.center) {
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    }
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
+    connections_.push_back(connect(window, "key-press-event", on_key, this));
+    connections_.push_back(connect(window, "delete-event", on_delete, this));
+    connections_.push_back(connect(window, "window-state-event", on_state, this));
+    connections_.push_back(connect(window, "destroy", on_destroy, this));
+    if (config.maximized) {
+        gtk_window_maximize(window);
+    }
+    if (config.fullscreen) {
+        gtk_window_fullscreen(window);
+    }
+    webkit_web_view_load_uri(view_.get(), setup_.url.c_str());
     if (config.visible) {
-        gtk_widget_show_all(GTK_WIDGET(window_));
-        if (config.focus)
-            gtk_window_present(window_);
+        gtk_widget_show_all(GTK_WIDGET(window));
+        if (config.focus) {
+            gtk_window_present(window);
+        }
     } else {
-        gtk_widget_show(GTK_WIDGET(view_));
+        gtk_widget_show(GTK_WIDGET(view_.get()));
     }
 }
 
 GtkWebWindow::~GtkWebWindow() {
-    if (last_press_ != nullptr)
-        gdk_event_free(last_press_);
-    if (window_ != nullptr) {
-        g_signal_handlers_disconnect_by_data(window_, this);
-        gtk_widget_destroy(GTK_WIDGET(window_));
+    ORVIX_ASSERT_MAIN_THREAD();
+    const bool alive = !connections_.empty();
+    release();
+    if (alive) {
+        gtk_widget_destroy(GTK_WIDGET(window_.get()));
+    }
+}
+
+void GtkWebWindow::release() {
+    connections_.clear();
+    if (view_) {
+        g_object_set_data(G_OBJECT(view_.get()), kWindowKey, nullptr);
     }
 }
 
@@ -119,53 +159,179 @@ GtkWebWindow* GtkWebWindow::of(WebKitWebView* view) {
 gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
                                   WebKitScriptMessageReply* reply, gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    if (!window.setup_.on_message || !jsc_value_is_string(message))
-        return FALSE; // the page's promise is rejected
-    char* text = jsc_value_to_string(message);
-    std::string body = text;
-    g_free(text);
-    // The page's reply object and the script context to make the answer in, held together
-    // until the answer is given.
+    if (!jsc_value_is_string(message)) {
+        webkit_script_message_reply_return_error_message(
+            reply, "the shell takes only text messages on this handler");
+        return TRUE;
+    }
+    if (!window.events_.message) {
+        return FALSE;
+    }
+    const String text(jsc_value_to_string(message));
+    // The page's reply object and the script context to answer in, held together until the
+    // answer is given or the answer is dropped.
     struct Slot {
-        Slot(WebKitScriptMessageReply* r, JSCContext* c) : reply(r), context(c) {}
-        Slot(const Slot&) = delete;
-        Slot& operator=(const Slot&) = delete;
-        ~Slot() {
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
-        }
-        WebKitScriptMessageReply* reply;
-        JSCContext* context;
+        Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
+        Ref<JSCContext> context;
     };
-    auto slot = std::make_shared<Slot>(webkit_script_message_reply_ref(reply),
-                                       JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))));
-    const char* uri = webkit_web_view_get_uri(window.view_);
-    window.setup_.on_message(
-        window, uri ? uri : "", std::move(body), [slot](const std::string& answer) {
-            JSCValue* value = jsc_value_new_string(slot->context, answer.c_str());
-            webkit_script_message_reply_return_value(slot->reply, value);
-            g_object_unref(value);
-        });
+    auto slot = std::make_shared<Slot>(
+        Slot{Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>(
+                 webkit_script_message_reply_ref(reply)),
+             Ref<JSCContext>::retain(jsc_value_get_context(message))});
+    const char* uri = webkit_web_view_get_uri(window.view_.get());
+    window.events_.message(window, uri ? uri : "", text.get(), [slot](const std::string& answer) {
+        const Ref<JSCValue> value =
+            Ref<JSCValue>::adopt(jsc_value_new_string(slot->context.get(), answer.c_str()));
+        webkit_script_message_reply_return_value(slot->reply.get(), value.get());
+    });
     return TRUE;
 }
 
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    if (window.last_press_ != nullptr)
-        gdk_event_free(window.last_press_);
-    window.last_press_ = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+    if (event->button == kBackButton || event->button == kForwardButton) {
+        return window.side_button(event, true);
+    }
+    if (event->button == kMainButton && event->type == GDK_BUTTON_PRESS) {
+        window.last_press_.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+        window.button_held_ = true;
+        window.move_armed_ = false;
+    }
     return FALSE;
 }
 
+gboolean GtkWebWindow::on_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (event->button == kBackButton || event->button == kForwardButton) {
+        return window.side_button(event, false);
+    }
+    if (event->button == kMainButton) {
+        window.button_held_ = window.move_armed_ = false;
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (window.move_armed_) {
+        window.begin_move_if_past_threshold(event->x_root, event->y_root, event->time);
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (!window.events_.key_pressed) {
+        return FALSE;
+    }
+    KeyPress key;
+    key.key = key_name(*event);
+    key.control = (event->state & GDK_CONTROL_MASK) != 0;
+    key.shift = (event->state & GDK_SHIFT_MASK) != 0;
+    key.alt = (event->state & GDK_MOD1_MASK) != 0;
+    key.super = (event->state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) != 0;
+    return window.events_.key_pressed(window, key) ? TRUE : FALSE;
+}
+
+gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (!window.events_.close_requested) {
+        return FALSE; // destroyed at once
+    }
+    if (window.closing_) {
+        return TRUE; // the page is being told already
+    }
+    window.closing_ = true;
+    // The page is told first; the window goes once the shell says so, if it is still here.
+    GtkWindow* gtk_window = window.window_.get();
+    auto widget = std::make_shared<Ref<GtkWindow>>(Ref<GtkWindow>::retain(gtk_window));
+    window.events_.close_requested(window, [widget] {
+        if (!gtk_widget_in_destruction(GTK_WIDGET(widget->get()))) {
+            gtk_widget_destroy(GTK_WIDGET(widget->get()));
+        }
+    });
+    return TRUE;
+}
+
+gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && window.events_.maximized_changed) {
+        window.events_.maximized_changed(
+            window, (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+    }
+    return FALSE;
+}
+
+void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    window.release();
+    if (window.events_.destroyed) {
+        // Last: the owner may delete the window, and this with it.
+        const auto destroyed = std::move(window.events_.destroyed);
+        destroyed(window);
+    }
+}
+
+bool GtkWebWindow::side_button(GdkEventButton* event, bool press) {
+    // The engine's own back and forward handling of these buttons must not fire as well: the
+    // page gets the events, and steps through its history itself unless it prevents that.
+    if (event->type != (press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE) || !events_.side_button) {
+        return true;
+    }
+    const int button = event->button == kBackButton ? 3 : 4;
+    if (press) {
+        gint interval = 400;
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &interval, nullptr);
+        const bool again = side_press_button_ == button &&
+                           event->time - side_press_time_ <= static_cast<guint32>(interval);
+        side_clicks_ = again ? side_clicks_ + 1 : 1;
+        side_press_button_ = button;
+        side_press_time_ = event->time;
+    }
+    SideButton side;
+    side.press = press;
+    side.button = button;
+    const guint state = event->state;
+    side.buttons = ((state & GDK_BUTTON1_MASK) ? 1 : 0) | ((state & GDK_BUTTON3_MASK) ? 2 : 0) |
+                   ((state & GDK_BUTTON2_MASK) ? 4 : 0) | (press ? (button == 3 ? 8 : 16) : 0);
+    side.detail = side_clicks_ > 0 ? side_clicks_ : 1;
+    side.x = event->x;
+    side.y = event->y;
+    side.screen_x = event->x_root;
+    side.screen_y = event->y_root;
+    side.ctrl = (state & GDK_CONTROL_MASK) != 0;
+    side.shift = (state & GDK_SHIFT_MASK) != 0;
+    side.alt = (state & GDK_MOD1_MASK) != 0;
+    side.meta = (state & (GDK_SUPER_MASK | GDK_META_MASK)) != 0;
+    events_.side_button(*this, side);
+    return true;
+}
+
+void GtkWebWindow::begin_move_if_past_threshold(double x_root, double y_root, guint32 time) {
+    const GdkEventButton& press = last_press_->button;
+    if (!gtk_drag_check_threshold(GTK_WIDGET(view_.get()), static_cast<gint>(press.x_root),
+                                  static_cast<gint>(press.y_root), static_cast<gint>(x_root),
+                                  static_cast<gint>(y_root))) {
+        return;
+    }
+    move_armed_ = button_held_ = false; // the window manager has the pointer from here
+    // From the press's spot: the window follows the pointer's whole travel.
+    gtk_window_begin_move_drag(window_.get(), static_cast<gint>(press.button),
+                               static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
+                               time);
+}
+
 WindowState GtkWebWindow::state() const {
+    ORVIX_ASSERT_MAIN_THREAD();
     WindowState s;
-    GtkWidget* widget = GTK_WIDGET(window_);
+    GtkWindow* window = window_.get();
+    GtkWidget* widget = GTK_WIDGET(window);
     GdkWindow* gdk = gtk_widget_get_window(widget);
     const int scale = gtk_widget_get_scale_factor(widget);
     s.scale = scale;
-    s.title = gtk_window_get_title(window_) ? gtk_window_get_title(window_) : "";
+    s.title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
     int width = 0, height = 0;
-    gtk_window_get_size(window_, &width, &height);
+    gtk_window_get_size(window, &width, &height);
     s.inner_size = scaled_size(width, height, scale);
     s.outer_size = s.inner_size;
     if (gdk != nullptr) {
@@ -182,9 +348,9 @@ WindowState GtkWebWindow::state() const {
         s.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
         s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
     }
-    s.focused = gtk_window_is_active(window_);
-    s.decorated = gtk_window_get_decorated(window_);
-    s.resizable = gtk_window_get_resizable(window_);
+    s.focused = gtk_window_is_active(window);
+    s.decorated = gtk_window_get_decorated(window);
+    s.resizable = gtk_window_get_resizable(window);
     s.visible = gtk_widget_get_visible(widget);
     s.enabled = gtk_widget_get_sensitive(widget);
     s.dark = prefers_dark();
@@ -192,80 +358,113 @@ WindowState GtkWebWindow::state() const {
 }
 
 std::optional<Monitor> GtkWebWindow::current_monitor() const {
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (gdk == nullptr)
+    ORVIX_ASSERT_MAIN_THREAD();
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+    if (gdk == nullptr) {
         return std::nullopt;
+    }
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk);
-    if (monitor == nullptr)
+    if (monitor == nullptr) {
         return std::nullopt;
+    }
     return to_monitor(monitor);
 }
 
 void GtkWebWindow::minimize() {
-    gtk_window_iconify(window_);
+    ORVIX_ASSERT_MAIN_THREAD();
+    gtk_window_iconify(window_.get());
 }
-void GtkWebWindow::maximize() {
-    gtk_window_maximize(window_);
+
+void GtkWebWindow::set_maximized(bool maximized) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    if (maximized) {
+        gtk_window_maximize(window_.get());
+    } else {
+        gtk_window_unmaximize(window_.get());
+    }
 }
-void GtkWebWindow::unmaximize() {
-    gtk_window_unmaximize(window_);
+
+void GtkWebWindow::set_fullscreen(bool fullscreen) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    if (fullscreen) {
+        gtk_window_fullscreen(window_.get());
+    } else {
+        gtk_window_unfullscreen(window_.get());
+    }
 }
 
 void GtkWebWindow::close() {
+    ORVIX_ASSERT_MAIN_THREAD();
     // The same path as a window manager's close button: the delete event, then the
-    // destruction unless a handler vetoes it.
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    // destruction once the page has been told.
+    GtkWidget* widget = GTK_WIDGET(window_.get());
+    GdkWindow* gdk = gtk_widget_get_window(widget);
     if (gdk == nullptr) {
-        gtk_widget_destroy(GTK_WIDGET(window_));
+        if (!on_delete(widget, nullptr, this)) {
+            gtk_widget_destroy(widget);
+        }
         return;
     }
     GdkEvent* event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(gdk));
+    event->any.window = GDK_WINDOW(g_object_ref(gdk)); // the event owns this reference
     event->any.send_event = TRUE;
+    const Owned<GdkEvent, gdk_event_free> owned(event);
     gtk_main_do_event(event);
-    gdk_event_free(event);
 }
 
 void GtkWebWindow::start_dragging() {
-    if (last_press_ == nullptr)
-        return;
-    const GdkEventButton& press = last_press_->button;
-    gtk_window_begin_move_drag(window_, static_cast<gint>(press.button),
-                               static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
-                               press.time);
+    ORVIX_ASSERT_MAIN_THREAD();
+    if (!last_press_ || !button_held_) {
+        return; // released already: there is nothing to move
+    }
+    move_armed_ = true;
+    // The pointer may have travelled while the command was on its way.
+    GdkDevice* pointer = gdk_event_get_device(last_press_.get());
+    if (pointer != nullptr) {
+        gint x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        begin_move_if_past_threshold(x, y, last_press_->button.time);
+    }
 }
 
 void GtkWebWindow::print() {
-    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
-    webkit_print_operation_run_dialog(operation, window_);
-    g_object_unref(operation);
+    ORVIX_ASSERT_MAIN_THREAD();
+    const auto operation =
+        Ref<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_.get()));
+    webkit_print_operation_run_dialog(operation.get(), window_.get());
+}
+
+void GtkWebWindow::reload() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    webkit_web_view_reload(view_.get());
 }
 
 void GtkWebWindow::run_script(const std::string& script) {
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    ORVIX_ASSERT_MAIN_THREAD();
+    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
+    ORVIX_ASSERT_MAIN_THREAD();
     using Done = std::function<void(Result<std::string>)>;
     webkit_web_view_call_async_javascript_function(
-        view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
+        view_.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
+        nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Done> callback(static_cast<Done*>(data));
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(view), result, &error);
-            if (value == nullptr) {
-                std::string message = error->message;
-                g_error_free(error);
-                (*callback)(fail(std::move(message)));
+            const std::unique_ptr<Done> callback(static_cast<Done*>(data));
+            GError* failure = nullptr;
+            const auto value =
+                Ref<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+                    WEBKIT_WEB_VIEW(view), result, &failure));
+            const ErrorPtr error(failure);
+            if (!value) {
+                (*callback)(fail(error ? error->message : "the script failed"));
                 return;
             }
-            char* json = jsc_value_to_json(value, 0);
-            std::string text = json ? json : "null";
-            g_free(json);
-            g_object_unref(value);
-            (*callback)(std::move(text));
+            const String json(jsc_value_to_json(value.get(), 0));
+            (*callback)(std::string(json ? json.get() : "null"));
         },
         new Done(std::move(done)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/platform.hpp"
 
 #include <gtk/gtk.h>
@@ -9,26 +10,33 @@ namespace orvix::platform::gtk {
 
 Monitor to_monitor(GdkMonitor* monitor);
 
-// A top-level GTK window holding one WebKit web view.
+// A top-level GTK window holding one WebKit web view. It owns its references to the window,
+// the web view and the content manager, and its signal connections; all of them are
+// released before it reports its destruction, so no late signal or page-scheme request
+// reaches a freed object.
 class GtkWebWindow final : public Window {
   public:
-    GtkWebWindow(const WindowConfig& config, WebViewSetup setup, WebKitWebContext* context,
-                 std::function<void(GtkWebWindow&)> on_destroyed);
+    GtkWebWindow(const WindowConfig& config, WebViewSetup setup, WindowEvents events,
+                 WebKitWebContext* context);
     ~GtkWebWindow() override;
+    GtkWebWindow(const GtkWebWindow&) = delete;
+    GtkWebWindow& operator=(const GtkWebWindow&) = delete;
 
     const std::string& label() const override { return label_; }
     WindowState state() const override;
     std::optional<Monitor> current_monitor() const override;
     void minimize() override;
-    void maximize() override;
-    void unmaximize() override;
+    void set_maximized(bool maximized) override;
+    void set_fullscreen(bool fullscreen) override;
     void close() override;
     void start_dragging() override;
     void print() override;
+    void reload() override;
     void run_script(const std::string& script) override;
     void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
 
-    // The page scheme handler finds the web view's setup through this.
+    // The page scheme handler finds the web view's window through this; null once the window
+    // has gone.
     static GtkWebWindow* of(WebKitWebView* view);
     const WebViewSetup& setup() const { return setup_; }
 
@@ -36,13 +44,37 @@ class GtkWebWindow final : public Window {
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
     static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+
+    bool side_button(GdkEventButton* event, bool press);
+    // Hands the move to the window manager once the pointer has left the press's spot by
+    // more than the drag threshold, as title bars do: a window manager that takes the
+    // pointer at the press would swallow the second press of a double press.
+    void begin_move_if_past_threshold(double x_root, double y_root, guint32 time);
+    // Forgets the toolkit objects: no signal or request reaches this object afterwards.
+    void release();
 
     std::string label_;
     WebViewSetup setup_;
-    std::function<void(GtkWebWindow&)> on_destroyed_;
-    GtkWindow* window_ = nullptr;
-    WebKitWebView* view_ = nullptr;
-    GdkEvent* last_press_ = nullptr; // the latest button press on the web view
+    WindowEvents events_;
+
+    Ref<WebKitUserContentManager> content_;
+    Ref<WebKitWebView> view_;
+    Ref<GtkWindow> window_;
+    std::vector<Connection> connections_; // after the references they are connected to
+
+    Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
+    bool button_held_ = false;
+    bool move_armed_ = false;
+    bool closing_ = false;
+    guint32 side_press_time_ = 0;
+    int side_press_button_ = 0;
+    int side_clicks_ = 0;
 };
 
 } // namespace orvix::platform::gtk

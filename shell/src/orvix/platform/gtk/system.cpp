@@ -1,0 +1,31 @@
+#include "orvix/platform/system.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+#include <sys/random.h>
+
+namespace orvix::platform {
+
+Result<void> random_bytes(std::span<std::uint8_t> out) {
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        const ssize_t n = getrandom(out.data() + filled, out.size() - filled, 0);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(std::strerror(errno));
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+void name_current_thread(std::string_view name) {
+    // Linux keeps 15 bytes of a thread name.
+    pthread_setname_np(pthread_self(), std::string(name.substr(0, 15)).c_str());
+}
+
+} // namespace orvix::platform

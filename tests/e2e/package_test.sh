@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Debian package made from a build directory: its name, version and runtime
+# dependencies, exactly the app's own files, a valid desktop entry and every icon size;
+# then the executable unpacked from it shows its page on a virtual display, under the
+# window class its desktop entry names, and ends with status 0 when the window manager
+# closes it. Runs under tests/with-display.sh.
+# Usage: package_test.sh <build dir>
+set -euo pipefail
+build=$1
+source "$(dirname "$0")/../../scripts/display.sh"
+work=$(mktemp -d)
+trap 'kill "${app:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+check() { # <what> <expected> <actual>
+  if [ "$2" != "$3" ]; then
+    echo "FAIL: $1: expected '$2', got '$3'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# The package, made into a folder of this test's own so that no earlier one is read.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
+deb="$work/out/kavo_2.0.4_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"), only: $(ls "$work/out")" >&2; exit 1; }
+field() { dpkg-deb --field "$deb" "$1"; }
+
+check "package name" kavo "$(field Package)"
+check "version" 2.0.4 "$(field Version)"
+[ -n "$(field Maintainer)" ] || check "maintainer" "a maintainer" ""
+[ -n "$(field Description)" ] || check "description" "a description" ""
+
+# Depends: runtime libraries only, each one a package installed here at a version that
+# satisfies the constraint, so the package installs where the app was built.
+depends=$(field Depends)
+for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
+  grep -qE "(^|, )$library( |,|$)" <<<"$depends" || check "Depends holds $library" yes no
+done
+while read -r name op version; do
+  case $name in *-dev) check "Depends without development packages" none "$name" ;; esac
+  installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || installed=""
+  if [ -z "$installed" ]; then
+    check "dependency $name installed" yes no
+  elif [ -n "$op" ]; then
+    dpkg --compare-versions "$installed" "$op" "$version" ||
+      check "dependency $name ($op $version)" satisfied "$installed"
+  fi
+done < <(tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/ *\| .*//; s/[()]//g')
+
+# Exactly the app's own files: no static library, header or test tool slips in.
+expected_files=$(
+  printf '%s\n' ./usr/bin/kavo ./usr/share/applications/kavo.desktop \
+    ./usr/share/doc/kavo/Rubik-OFL.txt
+  for size in 16 32 48 64 128 256 512; do
+    echo "./usr/share/icons/hicolor/${size}x${size}/apps/kavo.png"
+  done
+)
+check "files in the package" "$(sort <<<"$expected_files")" \
+  "$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+kavo="$root/usr/bin/kavo"
+[ -x "$kavo" ] || check "usr/bin/kavo executable" yes no
+# grep reads all of readelf's output: with -q it could stop early and fail the pipe.
+if readelf -S --wide "$kavo" | grep -F .debug_info >/dev/null; then
+  check "executable stripped" yes no
+fi
+
+entry="$root/usr/share/applications/kavo.desktop"
+desktop-file-validate "$entry" >"$work/validate" 2>&1 ||
+  check "desktop-file-validate" "" "$(cat "$work/validate")"
+key() { sed -n "s/^$1=//p" "$entry"; }
+check "entry Type" Application "$(key Type)"
+check "entry Name" Kāvo "$(key Name)"
+check "entry Exec" kavo "$(key Exec)"
+check "entry Icon" kavo "$(key Icon)"
+check "entry Categories" "Utility;" "$(key Categories)"
+
+for size in 16 32 48 64 128 256 512; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/kavo.png"
+  check "icon ${size}x${size}" "PNG ${size}x${size}" \
+    "$(identify -format '%m %wx%h' "$icon" 2>/dev/null || echo missing)"
+done
+
+# The unpacked executable runs: its window, its page, its class, its exit.
+"$kavo" >"$work/out.txt" 2>"$work/err.txt" &
+app=$!
+window=$(wait_for_window kavo 30) || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
+# WM_CLASS(STRING) = "<instance>", "<class>": the desktop names one of them.
+classes=$(xprop -id "$window" WM_CLASS | grep -o '"[^"]*"' | tr -d '"')
+grep -qxF "$(key StartupWMClass)" <<<"$classes" ||
+  check "StartupWMClass among the window's classes" "$(tr '\n' ' ' <<<"$classes")" \
+    "$(key StartupWMClass)"
+wmctrl -ic "$window"
+status=0
+timeout 10 tail --pid="$app" -f /dev/null ||
+  { check "exit after close" exited "still running"; kill "$app"; }
+wait "$app" || status=$?
+check "exit status" 0 "$status"
+check "standard output" "" "$(cat "$work/out.txt")"
+check "standard error" "" "$(cat "$work/err.txt")"
+
+[ "$failures" -eq 0 ]
