@@ -21,7 +21,7 @@ struct File {
     std::string text;
 };
 
-/// Parses and resolves as the tool does; the first error wins.
+// Parses and resolves as the tool does; the first error wins.
 Result<Resolution> run(const File& capability, const std::vector<File>& manifest_files) {
     std::vector<Manifest> manifests;
     for (const File& file : manifest_files) {

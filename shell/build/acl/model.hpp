@@ -11,7 +11,7 @@
 
 namespace orvix::acl_build {
 
-/// A file that the build cannot use, and why.
+// A file that the build cannot use, and why.
 struct Error {
     std::string file;
     std::string message;
@@ -40,7 +40,7 @@ struct Manifest {
 
 enum class Context { local, remote };
 
-/// Where a capability's grants apply.
+// Where a capability's grants apply.
 struct Target {
     Context context = Context::local;
     std::vector<std::string> remote_urls;
@@ -54,7 +54,7 @@ struct Capability {
     std::vector<std::string> permissions; // references "manifest key:identifier"
 };
 
-/// One grant: the capability's target, and the permission's command scope if it has one.
+// One grant: the capability's target, and the permission's command scope if it has one.
 struct Grant {
     std::optional<std::string> scope; // key into Resolution::command_scopes
 };

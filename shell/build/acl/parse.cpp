@@ -14,7 +14,7 @@ std::string in_quotes(std::string_view text) {
     return json(text).dump();
 }
 
-/// Lower-case words of letters and digits joined by `joiners`.
+// Lower-case words of letters and digits joined by `joiners`.
 bool is_name(std::string_view name, std::string_view joiners) {
     return !name.empty() && std::ranges::all_of(name, [joiners](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -22,7 +22,7 @@ bool is_name(std::string_view name, std::string_view joiners) {
     });
 }
 
-/// Checks and reads the parts of one file; the first fault found becomes its error.
+// Checks and reads the parts of one file; the first fault found becomes its error.
 class Reader {
   public:
     explicit Reader(const std::string& file) : file_(file) {}
@@ -70,7 +70,7 @@ class Reader {
         return it->get<std::string>();
     }
 
-    /// A list of texts; an absent field reads as an empty list unless it is required.
+    // A list of texts; an absent field reads as an empty list unless it is required.
     std::vector<std::string> texts(const json& object, const std::string& field, bool required) {
         const auto it = object.find(field);
         if (it == object.end() && !required) {

@@ -13,7 +13,7 @@ std::string in_quotes(std::string_view text) {
     return nlohmann::json(text).dump();
 }
 
-/// What a reference names: a manifest's default bundle, or one of its permissions.
+// What a reference names: a manifest's default bundle, or one of its permissions.
 struct Entry {
     const Manifest* manifest;
     const Permission* permission; // nullptr for the bundle
@@ -27,8 +27,8 @@ class Resolver {
   public:
     explicit Resolver(Resolution& resolution) : resolution_(resolution) {}
 
-    /// `home` is the manifest holding a bundle's reference; a bare identifier names one of its
-    /// entries. A capability's references always carry a manifest key.
+    // `home` is the manifest holding a bundle's reference; a bare identifier names one of its
+    // entries. A capability's references always carry a manifest key.
     std::optional<Entry> find(std::string_view reference, const Manifest* home) const {
         const auto colon = reference.rfind(':');
         const Manifest* manifest =
@@ -50,7 +50,7 @@ class Resolver {
         return Entry{manifest, &*it};
     }
 
-    /// Every bundle reference of every manifest names something, and no bundle reaches itself.
+    // Every bundle reference of every manifest names something, and no bundle reaches itself.
     std::optional<Error> check_manifests() const {
         for (const Manifest& manifest : resolution_.manifests) {
             for (const std::string& reference : manifest.default_bundle) {

@@ -13,7 +13,7 @@
 
 namespace orvix {
 
-/// A scope value: a small tree of maps, lists, texts, numbers and booleans.
+// A scope value: a small tree of maps, lists, texts, numbers and booleans.
 struct ScopeValue {
     enum class Kind : std::uint8_t { null, boolean, integer, number, text, list, map };
 
@@ -64,17 +64,17 @@ struct ScopeValue {
         return v;
     }
 
-    /// The value under `key` of a map, or nullptr (also when this is not a map).
+    // The value under `key` of a map, or nullptr (also when this is not a map).
     const ScopeValue* find(std::string_view key) const;
 };
 
-/// Allowed and denied scope values.
+// Allowed and denied scope values.
 struct Scope {
     std::span<const ScopeValue> allowed;
     std::span<const ScopeValue> denied;
 };
 
-/// One entry of a manifest: "allow-"/"deny-" + a command, or a permission of its own.
+// One entry of a manifest: "allow-"/"deny-" + a command, or a permission of its own.
 struct Permission {
     std::string_view identifier;
     std::span<const std::string_view> allowed_commands; // command names, without group
@@ -82,7 +82,7 @@ struct Permission {
     const Scope* scope; // nullptr when the permission carries no scope values
 };
 
-/// A command group's permissions, ordered by identifier, and its default bundle.
+// A command group's permissions, ordered by identifier, and its default bundle.
 struct Manifest {
     std::string_view key; // "core:window", "opener"
     std::span<const Permission> permissions;
@@ -94,7 +94,7 @@ enum class PageContext : std::uint8_t {
     remote, // pages whose URL matches one of the grant target's URL patterns
 };
 
-/// Where a grant applies: the context and label patterns of the capability it came from.
+// Where a grant applies: the context and label patterns of the capability it came from.
 struct GrantTarget {
     PageContext context;
     std::span<const std::string_view> remote_urls; // glob patterns, for a remote context
@@ -102,25 +102,25 @@ struct GrantTarget {
     std::span<const std::string_view> webviews;    // glob patterns on the web view label
 };
 
-/// One resolved permission for one command.
+// One resolved permission for one command.
 struct Grant {
     const GrantTarget* target;
     const Scope* scope; // the permission's command scope, or nullptr
 };
 
-/// A command's full name and its grants, one per path by which the capability reached it.
+// A command's full name and its grants, one per path by which the capability reached it.
 struct CommandGrants {
     std::string_view command;
     std::span<const Grant> grants;
 };
 
-/// The scope values of a permission that allows commands, under "manifest key:identifier".
+// The scope values of a permission that allows commands, under "manifest key:identifier".
 struct CommandScope {
     std::string_view reference;
     Scope scope;
 };
 
-/// The scope values that a manifest's command-less permissions contributed.
+// The scope values that a manifest's command-less permissions contributed.
 struct GlobalScope {
     std::string_view manifest;
     Scope scope;
@@ -135,7 +135,7 @@ struct PermissionSet {
     bool has_app_manifest; // whether the application's own commands are subject to the check
 };
 
-/// A command request as the check sees it.
+// A command request as the check sees it.
 struct AccessRequest {
     std::string_view command;                   // full name: "plugin:" + group + "|" + command
     std::string_view window;                    // label of the window holding the calling web view
@@ -143,11 +143,11 @@ struct AccessRequest {
     std::optional<std::string_view> remote_url; // absent for a page the shell serves itself
 };
 
-/// The grants of `request.command` that apply to the request; empty when it is refused.
+// The grants of `request.command` that apply to the request; empty when it is refused.
 std::vector<Grant> check_access(const PermissionSet& set, const AccessRequest& request);
 
-/// Scope values for a granted command, in order: those of the kept grants' command scopes, then
-/// the global scope of the command's manifest.
+// Scope values for a granted command, in order: those of the kept grants' command scopes, then
+// the global scope of the command's manifest.
 struct ScopeValues {
     std::vector<const ScopeValue*> allowed;
     std::vector<const ScopeValue*> denied;

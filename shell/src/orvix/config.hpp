@@ -3,6 +3,7 @@
 #include "orvix/error.hpp"
 #include "orvix/semver.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,30 +11,31 @@
 namespace orvix {
 
 // One window of the window list. Defaults are the ones a window gets when its
-// description leaves the key out.
+// description leaves the key out. Settings marked "recorded only" keep the configuration
+// complete; this shell has no behaviour behind them yet, and they stay at their defaults.
 struct WindowConfig {
     std::string label = "main";
     bool create = true;
     std::string url = "index.html"; // relative: joined to the page origin
-    bool drag_drop_enabled = true;
+    bool drag_drop_enabled = true;  // recorded only: the web view's own file drops stay on
     bool center = false;
     int width = 800; // inner size, logical pixels
     int height = 600;
     bool resizable = true;
-    bool maximizable = true;
-    bool minimizable = true;
+    bool maximizable = true; // answered by is_maximizable
+    bool minimizable = true; // answered by is_minimizable
     bool closable = true;
     std::string title = "Orvix App";
     bool fullscreen = false;
     bool focus = true;
-    bool transparent = false;
+    bool transparent = false; // recorded only: windows are opaque
     bool maximized = false;
     bool visible = true;
     bool decorations = true;
-    bool accept_first_mouse = false;
-    bool shadow = true;
-    bool incognito = false; // false: the persistent website data store
-    bool zoom_hotkeys_enabled = false;
+    bool accept_first_mouse = false;   // recorded only: a macOS setting
+    bool shadow = true;                // recorded only: the window manager draws shadows here
+    bool incognito = false;            // true: a data store that keeps nothing after the run
+    bool zoom_hotkeys_enabled = false; // recorded only: no zoom-shortcut script exists
 };
 
 struct SecurityConfig {
@@ -49,10 +51,12 @@ struct Config {
     std::vector<WindowConfig> windows;
     bool global_api = false; // pages get the public bridge object
     SecurityConfig security;
-    std::string frontend_dist; // read by the build, which packs it into the asset table
-    std::vector<std::string> icons;
-    std::string publisher; // empty: not set
-    std::string copyright; // empty: not set
+    std::string frontend_dist;      // build-time only: the build packs it into the asset table
+    std::vector<std::string> icons; // build-time only: read by the packaging rules
+    std::string publisher;          // empty: not set
+    std::string copyright;          // empty: not set; the About panel gets none
+    // Each service's section of the settings, a JSON text, by service name.
+    std::map<std::string, std::string> plugins;
 };
 
 struct PackageInfo {

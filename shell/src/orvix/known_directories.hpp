@@ -4,8 +4,8 @@
 
 namespace orvix {
 
-/// The directories that resolve_directory names, as the platform reports them; an empty text
-/// is a directory this system does not have.
+// The directories that resolve_directory names, as the platform reports them; an empty text
+// is a directory this system does not have.
 struct KnownDirectories {
     std::string home, data, local_data, cache, config, runtime, temp;
     std::string audio, desktop, document, download, picture, public_share, templates, video;

@@ -48,7 +48,7 @@ KeyPress menu_key(const platform::KeyPress& key) {
 } // namespace
 
 Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
-    auto loop = platform::open_event_loop(context.config.identifier);
+    auto loop = platform::open_event_loop(context.config.product_name, context.config.identifier);
     if (!loop) {
         return fail("Runtime(" + debug_quoted(loop.error().message) + ")", loop.error().where);
     }

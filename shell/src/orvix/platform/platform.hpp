@@ -157,8 +157,10 @@ KnownDirectories known_directories(const std::string& identifier);
 // The system's name as the page-side scripts know it: "linux", "macos".
 std::string_view os_name();
 
-// Opens the toolkit on the calling thread, which becomes the main thread. identifier names
-// the folders of the persistent website data store.
-Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& identifier);
+// Opens the toolkit on the calling thread, which becomes the main thread. `name` is the
+// application's name towards the desktop (window class, icon name); `identifier` names the
+// folders of the persistent website data store.
+Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
+                                                   const std::string& identifier);
 
 } // namespace orvix::platform

@@ -200,11 +200,15 @@ std::string_view os_name() {
     return "linux";
 }
 
-Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& identifier) {
+Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
+                                                   const std::string& identifier) {
+    // The window class and the icon are the app's, whatever the executable is called.
+    g_set_prgname(name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
     gtk::main_thread_id() = std::this_thread::get_id();
+    gtk_window_set_default_icon_name(name.c_str());
     // The persistent data store: local storage survives a restart.
     const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
     const gtk::String cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
