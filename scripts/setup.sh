@@ -12,6 +12,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the page suite (Node.js and npm: see below)
   chromium
+  # the Debian package and its test
+  dpkg-dev desktop-file-utils
 )
 
 install_missing_packages() {
