@@ -3,4 +3,4 @@
 # style's keys (InsertBraces among them) and its output change between versions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z '*.cpp' '*.hpp' | xargs -0 -r clang-format-16 --dry-run -Werror
+git ls-files -z '*.cpp' '*.hpp' '*.mm' | xargs -0 -r clang-format-16 --dry-run -Werror

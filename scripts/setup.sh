@@ -8,12 +8,16 @@ packages=(
   libasio-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev clang-format-16
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang-16 libclang-rt-16-dev
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the page suite (Node.js and npm: see below)
   chromium
   # the Debian package and its test
   dpkg-dev desktop-file-utils
+  # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there
+  libgnustep-gui-dev libblocksruntime-dev gnustep-back0.29
 )
 
 install_missing_packages() {

@@ -191,7 +191,7 @@ TEST(AclResolveTool, UnknownReferenceFailsTheBuildStepWithoutOutput) {
     std::string arguments = "--capability " + capability + " --namespace x --header " +
                             (out / "x.hpp").string() + " --source " + (out / "x.cpp").string();
     for (const auto& entry : std::filesystem::directory_iterator(ACL_MANIFESTS)) {
-        arguments += " " + entry.path().string();
+        arguments.append(" ").append(entry.path().string());
     }
 
     const ToolRun result = run_tool(arguments);

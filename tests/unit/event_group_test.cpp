@@ -27,8 +27,8 @@ Delivered read(const EventDelivery& delivery) {
     const auto open = script.rfind("})(");
     EXPECT_NE(open, std::string::npos) << script;
     EXPECT_TRUE(script.ends_with(");")) << script;
-    const json arguments =
-        json::parse("[" + script.substr(open + 3, script.size() - open - 5) + "]");
+    const json arguments = json::parse(
+        std::string("[").append(script, open + 3, script.size() - open - 5).append("]"));
     Delivered out{delivery.webview, arguments.at(0), arguments.at(1), {}};
     const json& pairs = arguments.at(2);
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {

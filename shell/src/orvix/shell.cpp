@@ -66,9 +66,11 @@ Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
 
 Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLoop> loop,
              std::string key)
-    : builder_(std::move(builder)), context_(std::move(context)),
-      menu_(default_menu(context_.package, context_.config.product_name)), loop_(std::move(loop)),
+    : builder_(std::move(builder)), context_(std::move(context)), loop_(std::move(loop)),
+      menu_(default_menu(context_.package, platform::application_name())),
       bridge_(*loop_, *context_.permissions, std::move(key), groups_, builder_.handler_) {
+    // Installed once, before the loop runs.
+    loop_->install_menu(menu_);
     groups_.emplace("path", path_group(platform::known_directories(context_.config.identifier)));
     groups_.emplace("event", event_group(events_, [this](std::vector<EventDelivery> deliveries) {
                         for (const auto& delivery : deliveries) {

@@ -54,8 +54,8 @@ class Shell {
 
     Builder builder_;
     Context context_;
-    Menu menu_;
     std::unique_ptr<platform::EventLoop> loop_;
+    Menu menu_;
     Windows windows_;
     std::map<std::string, RestartBudget, std::less<>> restarts_;
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();

@@ -80,7 +80,7 @@ std::string normalize(std::string_view path) {
         result.append(i == 0 ? "" : "/").append(segments[i]);
     }
     if (result.empty()) {
-        result = ".";
+        result.push_back('.');
     }
     if (path.back() == '/' && result != "/") {
         result += '/';

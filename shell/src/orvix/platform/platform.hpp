@@ -9,6 +9,7 @@
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
 #include "orvix/known_directories.hpp"
+#include "orvix/menu.hpp"
 #include "orvix/response.hpp"
 
 #include <functional>
@@ -148,7 +149,11 @@ class EventLoop {
     virtual Point cursor_position() const = 0;
     // Safe from any thread: runs the task on the main thread, after the tasks posted before
     // it. Tasks still waiting when the loop object is destroyed are dropped, not run.
-    virtual void post_to_main(std::function<void()> task) = 0;
+    virtual void
+    post_to_main(std::function<void()> task) = 0; // Puts the application menu where the system
+                                                  // shows one (the menu bar); where menus are
+    // not the system's way, the shell's shortcuts stand in for it and this does nothing.
+    virtual void install_menu(const Menu& menu) = 0;
 };
 
 // The platform's known directories; the app's own ones are named after identifier.
@@ -156,6 +161,10 @@ KnownDirectories known_directories(const std::string& identifier);
 
 // The system's name as the page-side scripts know it: "linux", "macos".
 std::string_view os_name();
+
+// The name under which the system lists the running application; empty when it gives none.
+// Call it once the event loop is open.
+std::string application_name();
 
 // Opens the toolkit on the calling thread, which becomes the main thread. `name` is the
 // application's name towards the desktop (window class, icon name); `identifier` names the

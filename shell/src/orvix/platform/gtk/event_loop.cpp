@@ -185,6 +185,9 @@ class GtkEventLoop final : public EventLoop {
 
     void post_to_main(std::function<void()> task) override { queue_.post(std::move(task)); }
 
+    // No menu bar on this desktop: the shell's shortcuts stand in for the menu.
+    void install_menu(const Menu&) override {}
+
   private:
     Ref<WebKitWebContext> context_;
     std::set<std::string, std::less<>> schemes_;
@@ -198,6 +201,11 @@ class GtkEventLoop final : public EventLoop {
 
 std::string_view os_name() {
     return "linux";
+}
+
+std::string application_name() {
+    const char* name = g_get_application_name();
+    return name != nullptr ? name : "";
 }
 
 Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,

@@ -1,0 +1,210 @@
+#include "orvix/platform/cocoa/main_thread.hpp"
+#include "orvix/platform/cocoa/menu.hpp"
+#include "orvix/platform/cocoa/owned.hpp"
+#include "orvix/platform/cocoa/screens.hpp"
+#include "orvix/platform/cocoa/window.hpp"
+
+#import <AppKit/AppKit.h>
+#include <dispatch/dispatch.h>
+
+namespace orvix::platform::cocoa {
+class CocoaEventLoop;
+} // namespace orvix::platform::cocoa
+
+using orvix::platform::cocoa::CocoaEventLoop;
+
+// The application's delegate: tells the loop once it runs, and turns the system's own
+// termination (Quit, logging out) into the end of the loop, so that the shell's exit path
+// runs as it does when the last window closes.
+@interface OrvixApplicationDelegate : NSObject <NSApplicationDelegate> {
+    CocoaEventLoop* _loop;
+}
+- (instancetype)initWithLoop:(CocoaEventLoop*)loop;
+- (void)detach;
+@end
+
+namespace orvix::platform::cocoa {
+
+class CocoaEventLoop final : public EventLoop {
+  public:
+    CocoaEventLoop()
+        : delegate_(Owned<OrvixApplicationDelegate*>::adopt(
+              [[OrvixApplicationDelegate alloc] initWithLoop:this])) {
+        // The application keeps its delegate without a reference of its own.
+        [NSApp setDelegate:delegate_.get()];
+    }
+
+    ~CocoaEventLoop() override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        *alive_ = false;
+        [delegate_.get() detach];
+        if ([NSApp delegate] == delegate_.get()) {
+            [NSApp setDelegate:nil];
+        }
+    }
+
+    CocoaEventLoop(const CocoaEventLoop&) = delete;
+    CocoaEventLoop& operator=(const CocoaEventLoop&) = delete;
+
+    int run(std::function<void()> on_ready) override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        on_ready_ = std::move(on_ready);
+        [NSApp run];
+        return exit_code_;
+    }
+
+    void quit(int code) override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        exit_code_ = code;
+        [NSApp stop:nil];
+        // stop: takes effect once the event being handled is done; a call from a queued task
+        // has none, so one is posted to end the loop now.
+        [NSApp postEvent:[NSEvent otherEventWithType:NSEventTypeApplicationDefined
+                                            location:NSZeroPoint
+                                       modifierFlags:0
+                                           timestamp:0
+                                        windowNumber:0
+                                             context:nil
+                                             subtype:0
+                                               data1:0
+                                               data2:0]
+                 atStart:YES];
+    }
+
+    // The application has finished launching: the loop runs.
+    void on_launched() {
+        [NSApp activateIgnoringOtherApps:YES];
+        if (on_ready_) {
+            const auto ready = std::move(on_ready_);
+            ready();
+        }
+    }
+
+    Result<std::unique_ptr<Window>> create_window(const WindowConfig& config, WebViewSetup setup,
+                                                  WindowEvents events) override {
+        return make_window(config, std::move(setup), std::move(events));
+    }
+
+    std::vector<Monitor> monitors() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        std::vector<Monitor> all;
+        for (NSScreen* screen in [NSScreen screens]) {
+            all.push_back(to_monitor(screen));
+        }
+        return all;
+    }
+
+    std::optional<Monitor> primary_monitor() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        // The primary screen is the first: the one holding the menu bar.
+        NSScreen* primary = [[NSScreen screens] firstObject];
+        if (primary == nil) {
+            return std::nullopt;
+        }
+        return to_monitor(primary);
+    }
+
+    std::optional<Monitor> monitor_at(Point physical) const override {
+        for (const Monitor& monitor : monitors()) {
+            const double x = physical.x - monitor.position.x, y = physical.y - monitor.position.y;
+            if (x >= 0 && y >= 0 && x < monitor.size.width && y < monitor.size.height) {
+                return monitor;
+            }
+        }
+        return std::nullopt;
+    }
+
+    Point cursor_position() const override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        const NSPoint pointer = [NSEvent mouseLocation];
+        double scale = 1;
+        for (NSScreen* screen in [NSScreen screens]) {
+            if (NSPointInRect(pointer, [screen frame])) {
+                scale = [screen backingScaleFactor];
+                break;
+            }
+        }
+        return scaled(top_left(NSMakeRect(pointer.x, pointer.y, 0, 0)), scale);
+    }
+
+    void post_to_main(std::function<void()> task) override {
+        // Each task checks that the loop object is still there when its turn comes.
+        const std::shared_ptr<bool> alive = alive_;
+        dispatch_async(dispatch_get_main_queue(), ^{
+          if (*alive) {
+              task();
+          }
+        });
+    }
+
+    void install_menu(const Menu& menu) override { cocoa::install_menu(menu); }
+
+  private:
+    Owned<OrvixApplicationDelegate*> delegate_;
+    std::function<void()> on_ready_;
+    int exit_code_ = 0;
+    // Set and read on the main thread only; the queued tasks share it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace orvix::platform::cocoa
+
+@implementation OrvixApplicationDelegate
+
+- (instancetype)initWithLoop:(CocoaEventLoop*)loop {
+    if ((self = [super init])) {
+        _loop = loop;
+    }
+    return self;
+}
+
+- (void)detach {
+    _loop = nullptr;
+}
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+    (void)notification;
+    if (_loop != nullptr) {
+        _loop->on_launched();
+    }
+}
+
+- (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
+    (void)sender;
+    if (_loop == nullptr) {
+        return NSTerminateNow;
+    }
+    // The loop ends with 0 and the shell exits by itself, after its clean-up.
+    _loop->quit(0);
+    return NSTerminateCancel;
+}
+
+@end
+
+namespace orvix::platform {
+
+std::string_view os_name() {
+    return "macos";
+}
+
+std::string application_name() {
+    return cocoa::running_application_name();
+}
+
+// The name and the identifier come from the bundle on macOS: the system shows the bundle's
+// name, and keeps the default website data store per bundle identifier.
+Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& /*name*/,
+                                                   const std::string& /*identifier*/) {
+    if (![NSThread isMainThread]) {
+        return fail("the event loop must be opened on the main thread");
+    }
+    @autoreleasepool {
+        [NSApplication sharedApplication];
+        // A program started from a terminal becomes a foreground app (menu bar, Dock icon,
+        // key windows) only when it asks to.
+        [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+        return std::unique_ptr<EventLoop>(std::make_unique<cocoa::CocoaEventLoop>());
+    }
+}
+
+} // namespace orvix::platform

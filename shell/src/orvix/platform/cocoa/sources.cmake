@@ -1,0 +1,11 @@
+# The AppKit + WebKit backend (Objective-C++, manual reference counting): the sources of the
+# target orvix_platform and the frameworks they link.
+set(orvix_platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/directories.mm
+  ${CMAKE_CURRENT_LIST_DIR}/event_loop.mm
+  ${CMAKE_CURRENT_LIST_DIR}/file_manager.mm
+  ${CMAKE_CURRENT_LIST_DIR}/menu.mm
+  ${CMAKE_CURRENT_LIST_DIR}/screens.mm
+  ${CMAKE_CURRENT_LIST_DIR}/system.mm
+  ${CMAKE_CURRENT_LIST_DIR}/window.mm)
+set(orvix_platform_libraries "-framework AppKit" "-framework WebKit")

@@ -1,0 +1,659 @@
+#include "orvix/platform/cocoa/window.hpp"
+
+#include "orvix/platform/cocoa/main_thread.hpp"
+#include "orvix/platform/cocoa/owned.hpp"
+#include "orvix/platform/cocoa/screens.hpp"
+#include "orvix/platform/cocoa/text.hpp"
+
+#import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+
+namespace orvix::platform::cocoa {
+class CocoaWindow;
+} // namespace orvix::platform::cocoa
+
+using orvix::platform::cocoa::CocoaWindow;
+
+// Takes the toolkit's callbacks for one window to its CocoaWindow: it is the window's
+// delegate, the web view's navigation delegate, the bridge's message handler and the page
+// scheme's handler. WebKit keeps the last two for as long as it likes, so the window is held
+// by a plain pointer that the window clears when it goes: a late callback finds nothing.
+@interface OrvixWindowCallbacks : NSObject <NSWindowDelegate, WKNavigationDelegate,
+                                            WKScriptMessageHandlerWithReply, WKURLSchemeHandler> {
+    CocoaWindow* _window;
+}
+- (instancetype)initWithWindow:(CocoaWindow*)window;
+- (void)detach;
+@end
+
+// A window that takes the keyboard and answers the standard window actions with or without a
+// title bar. AppKit makes a window without one neither key nor main, and its perform…
+// actions only beep when the window has no buttons to press.
+@interface OrvixNSWindow : NSWindow
+@end
+
+// The web view, seeing the mouse before the page does: the last main-button press is kept
+// for a native move, and the side buttons become page events.
+@interface OrvixWebView : WKWebView {
+    CocoaWindow* _owner;
+}
+- (void)setOwner:(CocoaWindow*)owner;
+@end
+
+namespace orvix::platform::cocoa {
+namespace {
+
+using ReplyBlock = void (^)(id reply, NSString* error);
+
+constexpr NSInteger kBackButton = 3;
+constexpr NSInteger kForwardButton = 4;
+// The buttons that NSEvent's pressedMouseButtons reports in the order of a page's
+// MouseEvent.buttons: main, secondary, middle, back, forward.
+constexpr NSUInteger kPageButtons = 0x1f;
+
+// The page's reply handler for one message. WebKit expects it to be called exactly once: with
+// the answer, or with an error when the shell drops the message unanswered.
+class PendingReply {
+  public:
+    explicit PendingReply(ReplyBlock block) : block_(block) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    ~PendingReply() {
+        if (block_) {
+            block_.get()(nil, @"the shell dropped this message unanswered");
+        }
+    }
+
+    void answer(const std::string& text) {
+        if (!block_) {
+            return;
+        }
+        const OwnedBlock<ReplyBlock> block = std::move(block_);
+        block.get()(ns_string(text), nil);
+    }
+
+  private:
+    OwnedBlock<ReplyBlock> block_;
+};
+
+bool is_dark(NSAppearance* appearance) {
+    NSAppearanceName match = [appearance
+        bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
+    return [match isEqualToString:NSAppearanceNameDarkAqua];
+}
+
+NSWindowStyleMask style_mask(const WindowConfig& config) {
+    NSWindowStyleMask style =
+        config.decorations ? NSWindowStyleMaskTitled : NSWindowStyleMaskBorderless;
+    if (config.resizable) {
+        style |= NSWindowStyleMaskResizable;
+    }
+    if (config.minimizable) {
+        style |= NSWindowStyleMaskMiniaturizable;
+    }
+    if (config.closable) {
+        style |= NSWindowStyleMaskClosable;
+    }
+    return style;
+}
+
+NSDictionary<NSString*, NSString*>* header_fields(const Response& response) {
+    NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
+    for (const auto& [name, value] : response.headers) {
+        NSString* key = ns_string(name);
+        NSString* text = ns_string(value);
+        if (key == nil || text == nil) {
+            continue;
+        }
+        // A header named twice is sent once, its values joined as HTTP allows.
+        NSString* earlier = [fields objectForKey:key];
+        [fields
+            setObject:earlier != nil ? [NSString stringWithFormat:@"%@, %@", earlier, text] : text
+               forKey:key];
+    }
+    return fields;
+}
+
+} // namespace
+
+class CocoaWindow final : public Window {
+  public:
+    CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup setup, WindowEvents events);
+    ~CocoaWindow() override;
+    CocoaWindow(const CocoaWindow&) = delete;
+    CocoaWindow& operator=(const CocoaWindow&) = delete;
+
+    const std::string& label() const override { return label_; }
+    WindowState state() const override;
+    std::optional<Monitor> current_monitor() const override;
+    void minimize() override;
+    void set_maximized(bool maximized) override;
+    void set_fullscreen(bool fullscreen) override;
+    void close() override;
+    void start_dragging() override;
+    void print() override;
+    void reload() override;
+    void run_script(const std::string& script) override;
+    void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
+
+    // From the toolkit's callbacks, on the main thread.
+    void on_message(WKScriptMessage* message, ReplyBlock reply);
+    void on_page_request(id<WKURLSchemeTask> task);
+    void on_load_started();
+    void on_web_process_ended();
+    bool on_should_close();
+    void on_will_close();
+    void on_resize();
+    void on_press(NSEvent* event);
+    // False for buttons other than the side buttons: the web view handles those itself.
+    bool on_side_button(NSEvent* event, bool press);
+
+  private:
+    // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
+    void release();
+
+    std::string label_;
+    WebViewSetup setup_;
+    WindowEvents events_;
+
+    Owned<OrvixWindowCallbacks*> callbacks_;
+    Owned<WKUserContentController*> content_;
+    Owned<OrvixWebView*> view_;
+    Owned<OrvixNSWindow*> window_;
+    Owned<NSEvent*> last_press_; // the latest main-button press on the web view
+    // Until the window closes; the shell's go-on for a close request shares it.
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    bool closing_ = false;
+    bool zoomed_ = false; // as last reported
+};
+
+CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup setup,
+                         WindowEvents events)
+    : label_(config.label), setup_(std::move(setup)), events_(std::move(events)) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    callbacks_ =
+        Owned<OrvixWindowCallbacks*>::adopt([[OrvixWindowCallbacks alloc] initWithWindow:this]);
+    OrvixWindowCallbacks* callbacks = callbacks_.get();
+
+    const Owned<WKWebViewConfiguration*> configuration =
+        Owned<WKWebViewConfiguration*>::adopt([[WKWebViewConfiguration alloc] init]);
+    // The default store keeps the page's local storage between runs.
+    [configuration.get() setWebsiteDataStore:setup_.ephemeral
+                                                 ? [WKWebsiteDataStore nonPersistentDataStore]
+                                                 : [WKWebsiteDataStore defaultDataStore]];
+    content_ = Owned<WKUserContentController*>::adopt([[WKUserContentController alloc] init]);
+    for (const auto& source : setup_.scripts) {
+        const Owned<WKUserScript*> script = Owned<WKUserScript*>::adopt([[WKUserScript alloc]
+              initWithSource:ns_string(source)
+               injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+            forMainFrameOnly:YES]);
+        [content_.get() addUserScript:script.get()];
+    }
+    [content_.get() addScriptMessageHandlerWithReply:callbacks
+                                        contentWorld:[WKContentWorld pageWorld]
+                                                name:ns_string(setup_.message_handler)];
+    [configuration.get() setUserContentController:content_.get()];
+    if (!setup_.page_scheme.empty()) {
+        [configuration.get() setURLSchemeHandler:callbacks
+                                    forURLScheme:ns_string(setup_.page_scheme)];
+    }
+
+    const NSRect frame = NSMakeRect(0, 0, config.width, config.height);
+    view_ = Owned<OrvixWebView*>::adopt([[OrvixWebView alloc] initWithFrame:frame
+                                                              configuration:configuration.get()]);
+    OrvixWebView* view = view_.get();
+    [view setOwner:this];
+    [view setNavigationDelegate:callbacks];
+
+    window_ = Owned<OrvixNSWindow*>::adopt([[OrvixNSWindow alloc]
+        initWithContentRect:frame
+                  styleMask:style_mask(config)
+                    backing:NSBackingStoreBuffered
+                      defer:NO]);
+    OrvixNSWindow* window = window_.get();
+    [window setReleasedWhenClosed:NO]; // this object holds the window's reference
+    [window setTitle:ns_string(config.title)];
+    [window setHasShadow:config.shadow];
+    // Full screen is asked for by the page and the View menu, with or without a title bar.
+    [window setCollectionBehavior:[window collectionBehavior] |
+                                  NSWindowCollectionBehaviorFullScreenPrimary];
+    [window setContentView:view];
+    [window setDelegate:callbacks];
+    if (config.center) {
+        [window center];
+    } else if (NSScreen* screen = [NSScreen mainScreen]) {
+        // AppKit places nothing by itself: the window goes where a placing window system
+        // puts the first one, at the top-left corner of the screen's free area.
+        const NSRect area = [screen visibleFrame];
+        [window setFrameTopLeftPoint:NSMakePoint(NSMinX(area), NSMaxY(area))];
+    }
+    if (config.maximized) {
+        [window zoom:nil];
+    }
+    [view loadRequest:[NSURLRequest requestWithURL:url]];
+    if (config.visible) {
+        if (config.focus) {
+            [window makeKeyAndOrderFront:nil];
+            [NSApp activateIgnoringOtherApps:YES];
+        } else {
+            [window orderFront:nil];
+        }
+    }
+    if (config.fullscreen) {
+        [window toggleFullScreen:nil];
+    }
+}
+
+CocoaWindow::~CocoaWindow() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    @autoreleasepool {
+        const bool open = *open_;
+        release();
+        if (open) {
+            [window_.get() close]; // its delegate is gone: no event
+        }
+    }
+}
+
+void CocoaWindow::release() {
+    if (!*open_) {
+        return;
+    }
+    *open_ = false;
+    [callbacks_.get() detach];
+    [view_.get() setOwner:nullptr];
+    [view_.get() setNavigationDelegate:nil];
+    [window_.get() setDelegate:nil];
+    [content_.get() removeScriptMessageHandlerForName:ns_string(setup_.message_handler)
+                                         contentWorld:[WKContentWorld pageWorld]];
+}
+
+void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
+    id body = [message body];
+    if (![body isKindOfClass:[NSString class]]) {
+        reply(nil, @"the shell takes only text messages on this handler");
+        return;
+    }
+    if (!events_.message) {
+        reply(nil, @"the shell takes no messages from this window");
+        return;
+    }
+    auto pending = std::make_shared<PendingReply>(reply);
+    events_.message(*this, utf8([[view_.get() URL] absoluteString]), utf8(body),
+                    [pending](const std::string& text) { pending->answer(text); });
+}
+
+void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
+    NSURL* url = [[task request] URL];
+    if (!setup_.serve) {
+        [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
+                                                   code:NSURLErrorResourceUnavailable
+                                               userInfo:nil]];
+        return;
+    }
+    const Response response = setup_.serve(utf8([url absoluteString]));
+    const Owned<NSHTTPURLResponse*> head = Owned<NSHTTPURLResponse*>::adopt(
+        [[NSHTTPURLResponse alloc] initWithURL:url
+                                    statusCode:response.status
+                                   HTTPVersion:@"HTTP/1.1"
+                                  headerFields:header_fields(response)]);
+    [task didReceiveResponse:head.get()];
+    [task didReceiveData:[NSData dataWithBytes:response.body.data() length:response.body.size()]];
+    [task didFinish];
+}
+
+void CocoaWindow::on_load_started() {
+    if (events_.load_started) {
+        events_.load_started(*this);
+    }
+}
+
+void CocoaWindow::on_web_process_ended() {
+    last_press_ = {};
+    if (events_.web_process_ended) {
+        events_.web_process_ended(*this);
+    }
+}
+
+bool CocoaWindow::on_should_close() {
+    if (!events_.close_requested) {
+        return true; // closes at once
+    }
+    if (!closing_) {
+        closing_ = true;
+        // The page is told first; the window goes once the shell says so, if it is still open.
+        events_.close_requested(*this,
+                                [window = Owned<NSWindow*>::retain(window_.get()), open = open_] {
+                                    if (*open) {
+                                        [window.get() close];
+                                    }
+                                });
+    }
+    return false;
+}
+
+void CocoaWindow::on_will_close() {
+    // AppKit is still inside -close: the window and its view must outlive the current event,
+    // whatever the owner does with this object.
+    [[window_.get() retain] autorelease];
+    [[view_.get() retain] autorelease];
+    release();
+    if (events_.destroyed) {
+        // Last: the owner may delete the window, and this with it.
+        const auto destroyed = std::move(events_.destroyed);
+        destroyed(*this);
+    }
+}
+
+void CocoaWindow::on_resize() {
+    const bool zoomed = [window_.get() isZoomed];
+    if (zoomed != zoomed_) {
+        zoomed_ = zoomed;
+        if (events_.maximized_changed) {
+            events_.maximized_changed(*this, zoomed);
+        }
+    }
+}
+
+void CocoaWindow::on_press(NSEvent* event) {
+    last_press_ = Owned<NSEvent*>::retain(event);
+}
+
+bool CocoaWindow::on_side_button(NSEvent* event, bool press) {
+    const NSInteger number = [event buttonNumber];
+    if (number != kBackButton && number != kForwardButton) {
+        return false;
+    }
+    // Taken either way: the page gets the events, and steps through its history itself
+    // unless it prevents that.
+    if (!events_.side_button) {
+        return true;
+    }
+    const NSUInteger bit = NSUInteger{1} << number;
+    const NSUInteger held = [NSEvent pressedMouseButtons] & kPageButtons;
+    OrvixWebView* view = view_.get();
+    const NSPoint in_view = [view convertPoint:[event locationInWindow] fromView:nil];
+    const NSPoint on_screen = [window_.get() convertPointToScreen:[event locationInWindow]];
+    const Point screen = top_left(NSMakeRect(on_screen.x, on_screen.y, 0, 0));
+    const NSEventModifierFlags flags = [event modifierFlags];
+
+    SideButton side;
+    side.press = press;
+    side.button = static_cast<int>(number);
+    side.buttons = static_cast<int>(press ? held | bit : held & ~bit);
+    side.detail = [event clickCount] > 0 ? static_cast<int>([event clickCount]) : 1;
+    side.x = in_view.x;
+    side.y = [view isFlipped] ? in_view.y : NSHeight([view bounds]) - in_view.y;
+    side.screen_x = screen.x;
+    side.screen_y = screen.y;
+    side.ctrl = (flags & NSEventModifierFlagControl) != 0;
+    side.meta = (flags & NSEventModifierFlagCommand) != 0;
+    side.shift = (flags & NSEventModifierFlagShift) != 0;
+    side.alt = (flags & NSEventModifierFlagOption) != 0;
+    events_.side_button(*this, side);
+    return true;
+}
+
+WindowState CocoaWindow::state() const {
+    ORVIX_ASSERT_MAIN_THREAD();
+    NSWindow* window = window_.get();
+    const double scale = [window backingScaleFactor];
+    const NSRect frame = [window frame];
+    const NSRect content = [window contentRectForFrameRect:frame];
+    const NSWindowStyleMask style = [window styleMask];
+    WindowState s;
+    s.title = utf8([window title]);
+    s.scale = scale;
+    s.inner_position = scaled(top_left(content), scale);
+    s.outer_position = scaled(top_left(frame), scale);
+    s.inner_size = scaled(content.size, scale);
+    s.outer_size = scaled(frame.size, scale);
+    s.fullscreen = (style & NSWindowStyleMaskFullScreen) != 0;
+    s.minimized = [window isMiniaturized];
+    s.maximized = [window isZoomed];
+    s.focused = [window isKeyWindow];
+    s.decorated = (style & NSWindowStyleMaskTitled) != 0;
+    s.resizable = (style & NSWindowStyleMaskResizable) != 0;
+    s.visible = [window isVisible];
+    s.enabled = true; // an AppKit window cannot be disabled as a whole
+    s.always_on_top = [window level] > NSNormalWindowLevel;
+    s.dark = is_dark([window effectiveAppearance]);
+    return s;
+}
+
+std::optional<Monitor> CocoaWindow::current_monitor() const {
+    ORVIX_ASSERT_MAIN_THREAD();
+    NSScreen* screen = [window_.get() screen];
+    if (screen == nil) {
+        return std::nullopt;
+    }
+    return to_monitor(screen);
+}
+
+void CocoaWindow::minimize() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    [window_.get() miniaturize:nil];
+}
+
+void CocoaWindow::set_maximized(bool maximized) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    // zoom: toggles: it is sent only when the window is not in the state asked for.
+    if (static_cast<bool>([window_.get() isZoomed]) != maximized) {
+        [window_.get() zoom:nil];
+    }
+}
+
+void CocoaWindow::set_fullscreen(bool fullscreen) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    const bool now = ([window_.get() styleMask] & NSWindowStyleMaskFullScreen) != 0;
+    if (now != fullscreen) {
+        [window_.get() toggleFullScreen:nil];
+    }
+}
+
+void CocoaWindow::close() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    // The same path as a close button: the delegate is asked, and the window goes once the
+    // page has been told.
+    [window_.get() performClose:nil];
+}
+
+void CocoaWindow::start_dragging() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    if (!last_press_ || ([NSEvent pressedMouseButtons] & 1) == 0) {
+        return; // released already: there is nothing to move
+    }
+    // AppKit follows the pointer from that press until the button is released.
+    [window_.get() performWindowDragWithEvent:last_press_.get()];
+}
+
+void CocoaWindow::print() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    NSPrintOperation* operation =
+        [view_.get() printOperationWithPrintInfo:[NSPrintInfo sharedPrintInfo]];
+    [operation runOperationModalForWindow:window_.get()
+                                 delegate:nil
+                           didRunSelector:nullptr
+                              contextInfo:nullptr];
+}
+
+void CocoaWindow::reload() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    [view_.get() reload];
+}
+
+void CocoaWindow::run_script(const std::string& script) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    [view_.get() evaluateJavaScript:ns_string(script) completionHandler:nil];
+}
+
+void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    // The page writes the value as JSON itself: the text comes back as it is, with no trip
+    // through Foundation's types. Undefined has no JSON text: it comes back as null.
+    NSString* function =
+        ns_string("return JSON.stringify(await (async () => {\n" + body + "\n})());");
+    auto callback = std::make_shared<std::function<void(Result<std::string>)>>(std::move(done));
+    [view_.get() callAsyncJavaScript:function
+                           arguments:nil
+                             inFrame:nil
+                      inContentWorld:[WKContentWorld pageWorld]
+                   completionHandler:^(id result, NSError* error) {
+                     if (error != nil) {
+                         (*callback)(fail(utf8([error localizedDescription])));
+                         return;
+                     }
+                     (*callback)([result isKindOfClass:[NSString class]] ? utf8(result)
+                                                                         : std::string("null"));
+                   }];
+}
+
+Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewSetup setup,
+                                            WindowEvents events) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    @autoreleasepool {
+        NSString* address = ns_string(setup.url);
+        NSURL* url = address != nil ? [NSURL URLWithString:address] : nil;
+        if (url == nil) {
+            return fail("the page address is not a URL: " + setup.url);
+        }
+        return std::unique_ptr<Window>(
+            std::make_unique<CocoaWindow>(config, url, std::move(setup), std::move(events)));
+    }
+}
+
+} // namespace orvix::platform::cocoa
+
+@implementation OrvixWindowCallbacks
+
+- (instancetype)initWithWindow:(CocoaWindow*)window {
+    if ((self = [super init])) {
+        _window = window;
+    }
+    return self;
+}
+
+- (void)detach {
+    _window = nullptr;
+}
+
+- (BOOL)windowShouldClose:(NSWindow*)sender {
+    (void)sender;
+    return _window == nullptr || _window->on_should_close();
+}
+
+- (void)windowWillClose:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_will_close();
+    }
+}
+
+- (void)windowDidResize:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_resize();
+    }
+}
+
+- (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    if (_window != nullptr) {
+        _window->on_load_started();
+    }
+}
+
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+    (void)webView;
+    if (_window != nullptr) {
+        _window->on_web_process_ended();
+    }
+}
+
+- (void)userContentController:(WKUserContentController*)userContentController
+      didReceiveScriptMessage:(WKScriptMessage*)message
+                 replyHandler:(void (^)(id reply, NSString* errorMessage))replyHandler {
+    (void)userContentController;
+    if (_window == nullptr) {
+        replyHandler(nil, @"the window is gone");
+        return;
+    }
+    _window->on_message(message, replyHandler);
+}
+
+- (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
+    (void)webView;
+    if (_window == nullptr) {
+        [urlSchemeTask didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
+                                                            code:NSURLErrorCancelled
+                                                        userInfo:nil]];
+        return;
+    }
+    _window->on_page_request(urlSchemeTask);
+}
+
+- (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
+    // Every task is answered whole when it starts: none is left to stop.
+    (void)webView;
+    (void)urlSchemeTask;
+}
+
+@end
+
+@implementation OrvixNSWindow
+
+- (BOOL)canBecomeKeyWindow {
+    return YES;
+}
+
+- (BOOL)canBecomeMainWindow {
+    return YES;
+}
+
+- (void)performClose:(id)sender {
+    (void)sender;
+    id<NSWindowDelegate> delegate = [self delegate];
+    if (delegate != nil && [delegate respondsToSelector:@selector(windowShouldClose:)] &&
+        ![delegate windowShouldClose:self]) {
+        return;
+    }
+    [self close];
+}
+
+- (void)performMiniaturize:(id)sender {
+    [self miniaturize:sender];
+}
+
+- (void)performZoom:(id)sender {
+    [self zoom:sender];
+}
+
+@end
+
+@implementation OrvixWebView
+
+- (void)setOwner:(CocoaWindow*)owner {
+    _owner = owner;
+}
+
+- (void)mouseDown:(NSEvent*)event {
+    if (_owner != nullptr) {
+        _owner->on_press(event);
+    }
+    [super mouseDown:event];
+}
+
+- (void)otherMouseDown:(NSEvent*)event {
+    if (_owner == nullptr || !_owner->on_side_button(event, true)) {
+        [super otherMouseDown:event];
+    }
+}
+
+- (void)otherMouseUp:(NSEvent*)event {
+    if (_owner == nullptr || !_owner->on_side_button(event, false)) {
+        [super otherMouseUp:event];
+    }
+}
+
+@end
