@@ -14,6 +14,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the page suite (Node.js and npm: see below)
   chromium
+  # the desktop's default handler for the opener, and a private session bus for its tests
+  xdg-utils dbus-daemon
   # the Debian package and its test
   dpkg-dev desktop-file-utils
   # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there

@@ -2,11 +2,14 @@
 
 #include "context.hpp"
 #include "greet.hpp"
+#include "orvix/opener/service.hpp"
 
 namespace kavo {
 
 orvix::Builder builder() {
-    return orvix::Builder::with_defaults().invoke_handler(greet);
+    return orvix::Builder::with_defaults()
+        .service(orvix::opener::service(true))
+        .invoke_handler(greet);
 }
 
 void run() {

@@ -4,7 +4,8 @@
 
 namespace kavo {
 
-// Kāvo's builder: the shell's defaults with Kāvo's command handler.
+// Kāvo's builder: the shell's defaults, the opener service (links intercepted) and
+// Kāvo's command handler.
 orvix::Builder builder();
 
 // Assembles the shell for Kāvo and runs it; does not return.

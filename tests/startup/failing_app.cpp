@@ -1,11 +1,13 @@
 // An app built on the shell library that fails its start-up in the way its argument
-// names: "thread", "context", "service" or "window".
+// names: "thread", "context", "throw", "service" or "window".
 
 #include "config.hpp"
 #include "context.hpp"
 #include "orvix/app.hpp"
+#include "orvix/opener/service.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 #include <sys/resource.h>
 
@@ -19,6 +21,18 @@ orvix::Result<orvix::Context> broken_version() {
         return tl::unexpected(package.error());
     }
     return orvix::Context{std::move(config), *std::move(package), nullptr, nullptr};
+}
+
+orvix::Result<orvix::Context> throwing_routine() {
+    throw std::runtime_error("the context routine threw on purpose");
+}
+
+orvix::Result<orvix::Context> unreadable_opener_settings() {
+    auto context = kavo::make_context();
+    if (context) {
+        context->config.plugins["opener"] = "{";
+    }
+    return context;
 }
 
 orvix::Result<orvix::Context> two_main_windows() {
@@ -55,15 +69,12 @@ int main(int argc, char** argv) {
     if (what == "context") {
         orvix::run(std::move(builder), broken_version);
     }
+    if (what == "throw") {
+        orvix::run(std::move(builder), throwing_routine);
+    }
     if (what == "service") {
-        builder.service({"opener",
-                         {},
-                         {},
-                         [](const orvix::ServiceHost&) {
-                             return orvix::Result<orvix::Handler>(orvix::fail("no launcher"));
-                         },
-                         {}});
-        orvix::run(std::move(builder), kavo::make_context);
+        builder.service(orvix::opener::service(true));
+        orvix::run(std::move(builder), unreadable_opener_settings);
     }
     if (what == "window") {
         orvix::run(std::move(builder), two_main_windows);

@@ -68,9 +68,15 @@ TEST(StartupFailure, EachFailureReportsItsMessageAndExits101) {
                     "shell/src/orvix/config\\.cpp:\\d+:\\d+:\n"
                     "called `Result::unwrap\\(\\)` on an `Err` value: [^\n]*\n"
                     "the generated Orvix `Context` panicked during creation\n"},
-        {"service", "thread 'main' panicked at tests/startup/failing_app\\.cpp:\\d+:\\d+:\n"
+        // An exception from the routine is that thread's failure, not an abort.
+        {"throw", "thread 'generated orvix context creation' panicked at "
+                  "shell/src/orvix/app\\.cpp:\\d+:\\d+:\n"
+                  "the context routine threw on purpose\n"
+                  "the generated Orvix `Context` panicked during creation\n"},
+        {"service", "thread 'main' panicked at shell/src/orvix/opener/settings\\.cpp:\\d+:\\d+:\n"
                     "error while running orvix application: "
-                    "PluginInitialization\\(\"opener\", \"no launcher\"\\)\n"},
+                    "PluginInitialization\\(\"opener\", "
+                    "\"the opener's configuration is not valid JSON\"\\)\n"},
         {"window", "thread 'main' panicked at shell/src/orvix/shell\\.cpp:\\d+:\\d+:\n"
                    "Failed to setup app: a window with label `main` already exists\n"},
     };
