@@ -75,8 +75,9 @@ WebKitWebView* shell_web_view() {
     WebKitWebView* view = nullptr;
     for (GList* item = windows; item != nullptr && view == nullptr; item = item->next) {
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-        if (child != nullptr && WEBKIT_IS_WEB_VIEW(child))
+        if (child != nullptr && WEBKIT_IS_WEB_VIEW(child)) {
             view = WEBKIT_WEB_VIEW(child);
+        }
     }
     g_list_free(windows);
     return view;
@@ -106,8 +107,9 @@ class Page {
                                    " document.readyState === 'complete';";
         for (int attempt = 0; attempt < 1000; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (run(loaded) == true)
+            if (run(loaded) == true) {
                 return;
+            }
         }
         std::fprintf(stderr, "the page did not load\n");
         std::exit(1);

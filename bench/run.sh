@@ -18,6 +18,10 @@ for program in shell/kavo bench/bench_round_trip bench/bench_launch bench/bench_
     exit 1
   fi
 done
+if ! command -v chromium >/dev/null; then
+  echo "bench: chromium is missing: scripts/setup.sh installs it" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +32,7 @@ step() { echo "bench: $*" >&2; }
 step "command round trip: greet against the raw script message (about two minutes)"
 timeout 400 "$with_display" "$build/bench/bench_round_trip" >>"$samples"
 
-step "start-up and memory: Kāvo against the minimal program, $rounds launches each"
+step "start-up and memory: Kāvo against the minimal program and Chromium, $rounds launches each"
 timeout 400 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
 
 step "size of the stripped executables"
@@ -42,7 +46,8 @@ printf 'size: stripped executable\tKiB\tlower\tminimal WebKitGTK program\t%s\t%s
 # with repetition i of its floor.
 step "access check and page serving (CPU time)"
 cpu_bench() {
-  if ! "$1" --benchmark_repetitions=5 --benchmark_out="$2" --benchmark_out_format=csv \
+  if ! "$1" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$2" --benchmark_out_format=csv \
     >"$work/cpu.log" 2>&1; then
     cat "$work/cpu.log" >&2
     exit 1
@@ -86,9 +91,9 @@ awk -F, '
                order[n], rate["serve", order[n], i], rate["decode", order[n], i]
   }' "$work/assets.csv" >>"$samples"
 
-# One row per figure. A sample line is: figure, unit, which way is better, the floor, Orvix's
-# value, the floor's value. The ratio is Orvix's cost over the floor's: time, memory or size
-# over the floor's, or the floor's rate over Orvix's; 1.00 is the floor, above it is slower.
+# One row per figure and floor. A sample line is: figure, unit, which way is better, the floor,
+# Orvix's value, the floor's value. The ratio is Orvix's cost over the floor's: time, memory or
+# size over the floor's, or the floor's rate over Orvix's; 1.00 is the floor, above it is slower.
 awk -F'\t' '
   function sort(list, n,    i, j, v) {
     for (i = 2; i <= n; i++) {
@@ -116,13 +121,29 @@ awk -F'\t' '
     if (n == 1) return number(m)
     return number(m) " (" number(list[1]) "-" number(list[n]) ")"
   }
+  # Targets by the start of a figure name and by its floor. Serving at least 0.8 times the
+  # decoding rate is a ratio of at most 1.25; 500 KiB is 512,000 bytes.
   BEGIN {
     target["round trip: greet, one call at a time"] = "ratio <= 1.15"
     target["round trip: greet, 20000 calls in flight"] = "value >= 15000"
+    target["start-up:", "minimal WebKitGTK program"] = "ratio <= 1.00"
+    target["memory:", "minimal WebKitGTK program"] = "ratio <= 0.80"
+    target["start-up:", "Chromium app mode"] = "ratio <= 0.667"
+    target["memory:", "Chromium app mode"] = "ratio <= 0.667"
+    target["size:"] = "value <= 500"
+    target["page scheme: serve"] = "ratio <= 1.25"
+  }
+  function target_of(f,    key, parts) {
+    for (key in target) {
+      split(key, parts, SUBSEP)
+      if (index(name[f], parts[1]) == 1 && (!(2 in parts) || parts[2] == floor[f]))
+        return target[key]
+    }
+    return ""
   }
   {
-    f = $1
-    if (!(f in samples)) { order[++figures] = f; unit[f] = $2; floor[f] = $4 }
+    f = $1 SUBSEP $4
+    if (!(f in samples)) { order[++figures] = f; name[f] = $1; unit[f] = $2; floor[f] = $4 }
     i = ++samples[f]
     value[f, "orvix", i] = $5
     value[f, "floor", i] = $6
@@ -137,13 +158,13 @@ awk -F'\t' '
       ground = spread(f, "floor")
       ratio = spread(f, "ratio"); ratio_median = last_median
       verdict = ""
-      if (f in target) {
-        split(target[f], t, " ")
+      if ((goal = target_of(f)) != "") {
+        split(goal, t, " ")
         seen = t[1] == "ratio" ? ratio_median : orvix_median
         met = t[2] == "<=" ? seen <= t[3] + 0 : seen >= t[3] + 0
         verdict = t[2] " " t[3] (t[1] == "ratio" ? "x" : "") (met ? ": met" : ": missed")
       }
-      printf line, f, unit[f], orvix, ground, floor[f], ratio, verdict, samples[f]
+      printf line, name[f], unit[f], orvix, ground, floor[f], ratio, verdict, samples[f]
     }
     print ""
     print "Each figure is the median over n rounds, (min-max) its spread; the ratio is taken round"

@@ -165,9 +165,9 @@ TEST_F(WebViewTest, RequestsWithoutTheRunsKeyAreNeverDispatched) {
     for (const auto& answer : answers) {
         EXPECT_EQ(answer["ok"], false) << answer;
     }
-    EXPECT_EQ(errors, "orvix: refused a command request with a missing or wrong key\n"
-                      "orvix: refused a command request with a missing or wrong key\n"
-                      "orvix: refused a command request with a missing or wrong key\n");
+    // The suite's shell refuses nothing else: the first refusal has its line, the two after
+    // it, within the same second, are only counted.
+    EXPECT_EQ(errors, "orvix: refused a command request with a missing or wrong key\n");
     // The same emit through the bridge arrives, so the forged ones would have been seen.
     EXPECT_EQ(eval("await window.__ORVIX__.event.emit('forged', 'real'); return true;"), true);
     EXPECT_EQ(wait_for("heard", json::array({"real"})), json::array({"real"}));

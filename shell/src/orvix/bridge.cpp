@@ -23,6 +23,12 @@ Bridge::Bridge(platform::EventLoop& loop, const PermissionSet& acl, std::string 
                const HandlerMap& groups, Handler app)
     : loop_(loop), acl_(acl), key_(std::move(key)), groups_(groups), app_(std::move(app)) {}
 
+Bridge::~Bridge() {
+    if (const auto line = refusals_.unreported()) {
+        std::fwrite(line->data(), 1, line->size(), stderr);
+    }
+}
+
 void Bridge::on_message(platform::Window& from, const std::string& page_url, std::string_view text,
                         platform::MessageReply reply) {
     auto message = parse_message(text);
@@ -31,8 +37,10 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url, std
         return;
     }
     if (!key_matches(key_, message->key)) {
-        const std::string line = wrong_key_report();
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        // Every such message is refused; only a few lines say so, whatever their number.
+        if (const auto line = refusals_.refused(RefusalReport::Clock::now())) {
+            std::fwrite(line->data(), 1, line->size(), stderr);
+        }
         reply(encode_reply(wrong_key_reply()));
         return;
     }

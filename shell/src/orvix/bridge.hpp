@@ -2,6 +2,7 @@
 
 #include "orvix/acl.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/refusal_report.hpp"
 #include "orvix/request.hpp"
 
 #include <cstdint>
@@ -20,6 +21,10 @@ class Bridge {
   public:
     Bridge(platform::EventLoop& loop, const PermissionSet& acl, std::string key,
            const HandlerMap& groups, Handler app);
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+    // Reports the refusals not reported yet.
+    ~Bridge();
 
     const std::string& key() const { return key_; }
 
@@ -50,6 +55,7 @@ class Bridge {
     std::unordered_map<std::uint64_t, Pending> pending_;
     std::optional<std::uint64_t> dispatching_; // the request being dispatched now
     std::optional<std::string> answered_now_;  // its answer, when it came at once
+    RefusalReport refusals_;
 };
 
 // Whether a page address belongs to the page origin the shell serves itself.

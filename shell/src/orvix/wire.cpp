@@ -1,6 +1,7 @@
 #include "orvix/wire.hpp"
 
 #include "orvix/args.hpp"
+#include "orvix/utf8.hpp"
 
 #include <array>
 
@@ -59,11 +60,48 @@ std::optional<Bytes> decode_base64(std::string_view text) {
     return bytes;
 }
 
+// What the JSON parser must never be given, found in one pass that honours strings and their
+// escapes and calls nothing recursive: a NUL byte (never valid in JSON text, and the parser
+// takes it for the end of the input, ignoring whatever follows) and arrays or objects nested
+// deeper than `limit`.
+std::optional<std::string> unreadable(std::string_view text, std::size_t limit) {
+    if (text.find('\0') != std::string_view::npos) {
+        return "not JSON text";
+    }
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i; // the escaped character cannot end the string
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return "nested deeper than " + std::to_string(kMaxArgumentDepth) + " levels";
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+bool valid_utf8(std::string_view text) {
+    return repair_utf8(std::string(text)) == text;
+}
+
+} // namespace
+
 // The envelope exactly as the page's transport writes it:
 //   {"cmd":"…","callback":N,"error":N,"key":"…","payload":…}
-// read field by field, so only the payload goes through the JSON parser. Anything else
-// (escapes in the name, bytes, headers, another order) is left to the general reader.
-std::optional<ParsedMessage> parse_envelope(std::string_view text) {
+// Anything else (escapes in the name, bytes, headers, another order) is left to the general
+// reader, and so is anything that reader would refuse.
+std::optional<ParsedMessage> read_envelope(std::string_view text) {
     const auto take = [&text](std::string_view expected) {
         if (!text.starts_with(expected)) {
             return false;
@@ -81,6 +119,9 @@ std::optional<ParsedMessage> parse_envelope(std::string_view text) {
             if (c == '\\' || static_cast<unsigned char>(c) < 0x20) {
                 return false;
             }
+        }
+        if (!valid_utf8(value)) {
+            return false;
         }
         out.assign(value);
         text.remove_prefix(end + 1);
@@ -106,7 +147,13 @@ std::optional<ParsedMessage> parse_envelope(std::string_view text) {
         !text.ends_with('}')) {
         return std::nullopt;
     }
-    json payload = json::parse(text.substr(0, text.size() - 1), nullptr, false);
+    const std::string_view payload_text = text.substr(0, text.size() - 1);
+    // The parser skips a byte order mark at the start of its input; inside a message it is
+    // an error.
+    if (payload_text.starts_with("\xEF\xBB\xBF") || unreadable(payload_text, kMaxArgumentDepth)) {
+        return std::nullopt;
+    }
+    json payload = json::parse(payload_text, nullptr, false);
     if (payload.is_discarded()) {
         return std::nullopt;
     }
@@ -114,11 +161,17 @@ std::optional<ParsedMessage> parse_envelope(std::string_view text) {
     return parsed;
 }
 
-} // namespace
-
 Result<ParsedMessage> parse_message(std::string_view text) {
-    if (auto parsed = parse_envelope(text)) {
+    if (auto parsed = read_envelope(text)) {
         return *std::move(parsed);
+    }
+    return read_message(text);
+}
+
+Result<ParsedMessage> read_message(std::string_view text) {
+    // The message's own object is one level above the arguments.
+    if (const auto problem = unreadable(text, kMaxArgumentDepth + 1)) {
+        return malformed(*problem);
     }
     json message = json::parse(text, nullptr, false);
     if (message.is_discarded()) {

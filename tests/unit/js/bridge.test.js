@@ -110,6 +110,19 @@ test('arrays and byte buffers travel as base64 bytes; headers in lower case', as
   assert.deepEqual(p.sent[5].headers, { accept: 'text/plain' });
 });
 
+test('lone surrogates travel as U+FFFD; pairs and escaped backslashes are kept', async () => {
+  const p = page();
+  await p.run(String.raw`__ORVIX_INTERNALS__.invoke('gr\uDC00eet', {
+    high: 'a\uD800b', low: '\uDFFF', pair: '\uD83D\uDE00', end: 'x\uDBFF',
+    text: '\\uD800', [String.fromCharCode(0xD801)]: 1 })`);
+  assert.equal(p.sent.length, 1);
+  assert.equal(p.sent[0].cmd, 'gr\uFFFDeet');
+  assert.deepEqual(p.sent[0].payload, {
+    high: 'a\uFFFDb', low: '\uFFFD', pair: '\uD83D\uDE00', end: 'x\uFFFD',
+    text: '\\uD800', '\uFFFD': 1,
+  });
+});
+
 test('the key cannot be read by page script', async () => {
   const p = page();
   const found = await p.run(`(async () => {

@@ -137,7 +137,7 @@ class Window {
 class EventLoop {
   public:
     virtual ~EventLoop() = default;
-    // Runs until quit(); calls on_ready once the loop is running.
+    // Calls on_ready, then runs until quit() (at once when on_ready quit already).
     virtual int run(std::function<void()> on_ready) = 0;
     virtual void quit(int code) = 0;
     // A window and its web view, shown as the configuration says.

@@ -14,6 +14,9 @@
   const isArray = Array.isArray;
   const fromEntries = Object.fromEntries;
   const HeadersOf = window.Headers;
+  const indexOf = String.prototype.indexOf;
+  const slice = String.prototype.slice;
+  const apply = Reflect.apply;
   const keyField = ',"key":' + stringify(__ORVIX_KEY__);
 
   // An array or a byte buffer given as the whole argument travels as bytes; an array's items
@@ -23,6 +26,22 @@
     if (isView(payload)) return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
     if (isArray(payload)) return Uint8Array.from(payload);
     return null;
+  }
+
+  // JSON.stringify writes a lone surrogate as an escape (\ud800 to \udfff) that no UTF-8
+  // reader takes; it becomes U+FFFD, as a text decoder would make it. Paired surrogates are
+  // written as they are, so every such escape is a lone one.
+  function wellFormed(json) {
+    let out = '';
+    let from = 0;
+    let at = apply(indexOf, json, ['\\']);
+    for (; at !== -1; at = apply(indexOf, json, ['\\', at + 2])) {
+      if (json[at + 1] === 'u' && json[at + 2] === 'd' && json[at + 3] >= '8') {
+        out += apply(slice, json, [from, at]) + '\\ufffd';
+        from = at + 6;
+      }
+    }
+    return out + apply(slice, json, [from]);
   }
 
   function base64(bytes) {
@@ -37,11 +56,11 @@
     const bytes = bytesOf(message.payload);
     const body = bytes
       ? ',"bytes":"' + base64(bytes) + '"'
-      : ',"payload":' + (stringify(message.payload) ?? 'null');
+      : ',"payload":' + wellFormed(stringify(message.payload) ?? 'null');
     const headers = message.options && message.options.headers;
     // Headers gives the names in lower case, whichever form the caller used.
     const extra = headers ? ',"headers":' + stringify(fromEntries(new HeadersOf(headers))) : '';
-    return '{"cmd":' + stringify(String(message.cmd)) + ',"callback":' + (message.callback >>> 0) +
+    return '{"cmd":' + wellFormed(stringify(String(message.cmd))) + ',"callback":' + (message.callback >>> 0) +
       ',"error":' + (message.error >>> 0) + keyField + body + extra + '}';
   }
 

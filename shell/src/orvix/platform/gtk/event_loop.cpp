@@ -96,31 +96,22 @@ class GtkEventLoop final : public EventLoop {
 
     int run(std::function<void()> on_ready) override {
         ORVIX_ASSERT_MAIN_THREAD();
-        on_ready_ = std::move(on_ready);
-        ready_source_ = g_idle_add_full(
-            G_PRIORITY_HIGH_IDLE,
-            [](gpointer self) -> gboolean {
-                auto& loop = *static_cast<GtkEventLoop*>(self);
-                loop.ready_source_ = 0;
-                loop.on_ready_();
-                return G_SOURCE_REMOVE;
-            },
-            this, nullptr);
-        gtk_main();
+        // Called right away rather than from the loop's first turn: the windows, and with
+        // them the web processes, start a turn earlier.
+        quit_requested_ = false;
+        on_ready();
+        if (!quit_requested_) {
+            gtk_main();
+        }
         return exit_code_;
     }
 
     void quit(int code) override {
         ORVIX_ASSERT_MAIN_THREAD();
         exit_code_ = code;
+        quit_requested_ = true;
         if (gtk_main_level() > 0) {
             gtk_main_quit();
-        }
-    }
-
-    ~GtkEventLoop() override {
-        if (ready_source_ != 0) {
-            g_source_remove(ready_source_);
         }
     }
 
@@ -191,8 +182,7 @@ class GtkEventLoop final : public EventLoop {
   private:
     Ref<WebKitWebContext> context_;
     std::set<std::string, std::less<>> schemes_;
-    std::function<void()> on_ready_;
-    guint ready_source_ = 0;
+    bool quit_requested_ = false;
     int exit_code_ = 0;
     MainQueue queue_;
 };
@@ -212,6 +202,10 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
                                                    const std::string& identifier) {
     // The window class and the icon are the app's, whatever the executable is called.
     g_set_prgname(name.c_str());
+    // The engine's DMA-BUF renderer starts a GL stack in every process even when nothing is
+    // accelerated; shared-memory buffers draw the same page for less memory. An explicit
+    // setting in the environment is kept.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }

@@ -73,9 +73,13 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         "script-message-with-reply-received::" + setup_.message_handler;
     connections_.push_back(connect(content_.get(), message_signal.c_str(), on_message, this));
 
-    view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                     content_.get(), "is-ephemeral", setup_.ephemeral, nullptr))));
+    // A single local page needs no GPU path: drawing in software saves the GL stack's memory
+    // in the UI and web processes, and the page looks the same.
+    const auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new_with_settings(
+        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
+    view_ = Ref<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(),
+        "user-content-manager", content_.get(), "is-ephemeral", setup_.ephemeral, nullptr))));
     g_object_set_data(G_OBJECT(view_.get()), kWindowKey, this);
     connections_.push_back(connect(
         view_.get(), "load-changed",
@@ -117,6 +121,8 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
     connections_.push_back(connect(window, "key-press-event", on_key, this));
     connections_.push_back(connect(window, "delete-event", on_delete, this));
     connections_.push_back(connect(window, "window-state-event", on_state, this));
+    gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
+    connections_.push_back(connect(window, "property-notify-event", on_property, this));
     connections_.push_back(connect(window, "destroy", on_destroy, this));
     if (config.maximized) {
         gtk_window_maximize(window);
@@ -258,6 +264,20 @@ gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer
     if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && window.events_.maximized_changed) {
         window.events_.maximized_changed(
             window, (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+    }
+    return FALSE;
+}
+
+// The window manager answers each maximize or restore request by rewriting the window's
+// state, also when requests in quick succession cancel out and the toolkit sees no change:
+// each answer is a report, so the shell knows its requests have all been answered.
+gboolean GtkWebWindow::on_property(GtkWidget* widget, GdkEventProperty* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && gdk != nullptr &&
+        window.events_.maximized_changed) {
+        window.events_.maximized_changed(
+            window, (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
     }
     return FALSE;
 }

@@ -49,6 +49,7 @@ class GtkWebWindow final : public Window {
     static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     bool side_button(GdkEventButton* event, bool press);

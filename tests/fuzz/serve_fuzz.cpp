@@ -1,4 +1,4 @@
-// libFuzzer target (clang builds): any URL gets the page, a file of the table, or the
+// libFuzzer target: any URL gets the page, a file of the table, or the
 // 500 answer, always with exactly the two headers; repaired text is valid UTF-8.
 
 #include "assets_test_table.hpp"
