@@ -43,7 +43,10 @@ start() {
 }
 ended() { # <how>: waits for the app's end, which must be status 0
   local status=0
-  timeout 10 tail --pid="$app" -f /dev/null || check "$1: exit" exited "still running"
+  if ! timeout 10 tail --pid="$app" -f /dev/null; then
+    check "$1: exit" exited "still running"
+    kill -9 "$app"
+  fi
   wait "$app" || status=$?
   check "$1: exit status" 0 "$status"
   app=
@@ -56,8 +59,8 @@ drags() {
   local x=$((X + 400)) y=$((Y + 300)) i moves=()
   for ((i = 0; i < $1; i++)); do
     local d=$((i % 2 == 0 ? -1 : 1))
-    moves+=(mousemove "$x" "$y" mousedown 1 mousemove "$x" $((y + 20 * d))
-      mousemove "$x" $((y + 40 * d)) mouseup 1)
+    moves+=(mousemove "$x" "$y" mousedown 1 sleep 0.02 mousemove "$x" $((y + 20 * d)) sleep 0.02
+      mousemove "$x" $((y + 40 * d)) sleep 0.02 mouseup 1 sleep 0.02)
   done
   xdotool "${moves[@]}"
   sleep 0.5
@@ -103,18 +106,17 @@ ended "close button after the load"
 check "bound after the balanced drags" 999 "$(stored_bound)"
 
 # The bound stored by a drag survives every way the app ends.
-expected=999
 for how in "close button" "Ctrl+Q" "kill -9 one second after the drag"; do
+  expected=$(($(stored_bound) + 10))
   start
   drag_up 50
-  expected=$((expected + 10))
   case $how in
   "close button")
     xdotool mousemove $((X + 780)) $((Y + 16)) click 1
     ended "$how"
     ;;
   "Ctrl+Q")
-    xdotool key --window "$window" ctrl+q
+    xdotool windowactivate --sync "$window" key ctrl+q
     ended "$how"
     ;;
   *)
@@ -138,7 +140,7 @@ until pgrep -P "$app" -f WebKitWebProcess | grep -qv "^$web\$"; do sleep 0.05; d
 wait_for_page "$window" "$work/again.png" 30 || check "page back after the crash" yes no
 figure "web process killed: page back after" $((($(date +%s%N) - started) / 1000000)) ms
 figure "web process killed: lines on standard error" "$(grep -c . "$work/err")" lines
-xdotool key --window "$window" ctrl+q
+xdotool windowactivate --sync "$window" key ctrl+q
 ended "Ctrl+Q after the crash"
 
 [ "$failures" -eq 0 ]

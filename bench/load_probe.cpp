@@ -1,7 +1,8 @@
 // Load on the command bridge: Kāvo's shell and page in this process, `greet` called 100,000
 // times one after the other and then 100,000 times all in flight at once, after a warm-up. Every
 // call must be answered once with its own greeting; the shell's resident memory is read after
-// the warm-up and after each load.
+// the warm-up and after each load. Then the time of one path resolution of 100,000 and of
+// 1,000,000 segments.
 //
 // Prints one line per figure: "<figure>\t<value>\t<unit>". Exits 1 when a call went unanswered
 // or was answered wrongly.
@@ -124,6 +125,20 @@ int main() {
     // A second round shows whether memory keeps growing with the calls or has settled.
     all_right = page.load("greet, one at a time, again", true, kCalls) && all_right;
     all_right = page.load("greet, all in flight, again", false, kCalls) && all_right;
+    // Path resolution is linear in the paths' length: ten times the segments, about ten times
+    // the time (a quadratic step would make it a hundred).
+    for (const int segments : {100000, 1000000}) {
+        const json resolved = page.run(
+            "const paths = Array(" + std::to_string(segments) +
+            ").fill('ab'); const start = performance.now();"
+            "const out = await window.__ORVIX_INTERNALS__.invoke('plugin:path|resolve', {paths});"
+            "return {ms: performance.now() - start, length: out.length};");
+        std::printf("plugin:path|resolve of %d two-letter segments: time\t%.0f\tms\n", segments,
+                    resolved.at("ms").get<double>());
+        all_right =
+            resolved.at("length").get<std::size_t>() > 3 * std::size_t(segments) && all_right;
+    }
+    std::fflush(stdout);
     // The shell's own exit path is for its last window; here the figures are all that matter.
     std::_Exit(all_right ? 0 : 1);
 }

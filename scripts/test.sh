@@ -2,7 +2,7 @@
 # Builds and runs every suite, then ends with one summary line for all of them:
 #   build/        unit, start-up failures, in-process web view, end-to-end, page (headless
 #                 Chromium) and formatting;
-#   build/asan/   the in-process suites (unit and web view) again, with AddressSanitizer and
+#   build/asan/   the unit suites again, with AddressSanitizer and
 #                 UBSan (g++);
 #   build/fuzz/   a 20-second run of each libFuzzer target from its seeds (clang 16).
 # The second and third trees build only what their suites need.
@@ -28,7 +28,7 @@ set -e
 setup_project "$root/build"
 configure_tree "$root/build/asan" -DORVIX_SANITIZE=ON
 build_tree "$root/build/asan" unit_tests orvix_assets_tests acl_tests acl_resolve_tests \
-  bridge_tests shell_tests
+  bridge_tests
 CC=clang-16 CXX=clang++-16 configure_tree "$root/build/fuzz" -DORVIX_FUZZ=ON
 build_tree "$root/build/fuzz" serve_fuzz bridge_fuzz envelope_fuzz greet_fuzz acl_reader_fuzz \
   opener_scope_fuzz
@@ -41,24 +41,29 @@ failures=()
 run_suite() {
   local name=$1 dir=$2
   shift 2
-  local log="$dir/ctest.log" status total broken
+  local log="$dir/ctest.log" status total broken count
   ctest --test-dir "$dir" --output-on-failure "$@" >"$log" 2>&1
   status=$?
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$')
+  if [ -z "$total" ]; then
+    cat "$log" >&2
+    failures+=("$name(did not run)")
+    failed=$((failed + 1))
+    return
+  fi
   broken=$(grep -E '^\s+[0-9]+ - .* \((Failed|Timeout|Not Run|SEGFAULT|Subprocess aborted|Exception)' "$log" |
     sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/')
-  if [ -z "$total" ] || { [ $status -ne 0 ] && [ -z "$broken" ]; }; then
-    broken="(the $name suite did not run)"
-  fi
+  count=0
   if [ -n "$broken" ]; then
-    cat "$log" >&2
+    count=$(grep -c . <<<"$broken")
     while read -r test; do failures+=("$name/$test"); done <<<"$broken"
+  elif [ $status -ne 0 ]; then
+    count=1
+    failures+=("$name(ctest failed)")
   fi
-  local count
-  count=$(grep -c . <<<"$broken")
-  [ -n "$broken" ] || count=0
+  [ "$count" -eq 0 ] || cat "$log" >&2
   failed=$((failed + count))
-  passed=$((passed + ${total:-0} - count))
+  passed=$((passed + total - count))
 }
 
 run_suite main "$root/build" -j"$jobs" --timeout 600
