@@ -42,7 +42,7 @@ class Reader {
                 return document;
             }
             fail("expected a JSON object");
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             fail(e.what());
         }
         return json::object();
