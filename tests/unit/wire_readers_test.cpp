@@ -108,16 +108,15 @@ TEST(MessageReaders, AgreeOnTextsWhereTheyOnceDiffered) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {envelope("1", "gr\xFF"
-                       "eet"),
-         false},
+        {envelope("1", "greet\xFF"), false},
         {envelope("1", "c", "k\xC0\x80"), false},    // overlong
         {envelope("1", "c", "\xED\xA0\x80"), false}, // an encoded surrogate
         {envelope("1", "\xF4\x90\x80\x80"), false},  // past U+10FFFF
         {envelope("1", "c", "\xE2\x82"), false},     // cut short
-        {envelope("\xEF\xBB\xBF"
-                  "1"),
-         false}, // a byte order mark inside the message
+        // A byte order mark inside the message.
+        {envelope(std::string("\xEF\xBB\xBF") + "1"), false},
+        // A number beyond a double's range, which the parser reports apart from syntax errors.
+        {envelope("1E400"), false},
         {envelope("1", "K\xC4\x81vo \xF0\x9F\x98\x80", "\xE2\x82\xAC"), true},
         {envelope(" 1 "), true},
         {envelope("\"\xF0\x9F\x98\x80\""), true},
