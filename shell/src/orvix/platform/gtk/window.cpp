@@ -95,9 +95,18 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
             auto& window = *static_cast<GtkWebWindow*>(self);
             window.button_held_ = window.move_armed_ = false;
-            if (window.events_.web_process_ended) {
-                window.events_.web_process_ended(window);
-            }
+            // Reported from the loop, not inside the signal: the shell may close the window
+            // in answer, and a web view destroyed during its own signal takes the engine
+            // down with it.
+            window.schedule(
+                window.ended_report_, g_idle_source_new(), +[](gpointer self) {
+                    auto& window = *static_cast<GtkWebWindow*>(self);
+                    const auto done = std::move(window.ended_report_);
+                    if (window.events_.web_process_ended) {
+                        window.events_.web_process_ended(window); // may destroy the window
+                    }
+                    return G_SOURCE_REMOVE;
+                });
         },
         this));
     // Seen before the page gets them: a native move needs the press, side buttons become
@@ -152,6 +161,8 @@ GtkWebWindow::~GtkWebWindow() {
 
 void GtkWebWindow::release() {
     connections_.clear();
+    quiet_report_.reset();
+    ended_report_.reset();
     if (view_) {
         g_object_set_data(G_OBJECT(view_.get()), kWindowKey, nullptr);
     }
@@ -268,18 +279,43 @@ gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer
     return FALSE;
 }
 
-// The window manager answers each maximize or restore request by rewriting the window's
-// state, also when requests in quick succession cancel out and the toolkit sees no change:
-// each answer is a report, so the shell knows its requests have all been answered.
-gboolean GtkWebWindow::on_property(GtkWidget* widget, GdkEventProperty* event, gpointer self) {
-    auto& window = *static_cast<GtkWebWindow*>(self);
-    GdkWindow* gdk = gtk_widget_get_window(widget);
-    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && gdk != nullptr &&
-        window.events_.maximized_changed) {
-        window.events_.maximized_changed(
-            window, (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+gboolean GtkWebWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
+    if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE")) {
+        static_cast<GtkWebWindow*>(self)->report_when_quiet();
     }
     return FALSE;
+}
+
+void GtkWebWindow::drop_source(GSource* source) {
+    g_source_destroy(source);
+    g_source_unref(source);
+}
+
+// The window manager answers each maximize or restore request by rewriting the window's
+// state, also when requests in quick succession cancel out and the toolkit sees no change.
+// Once it has been quiet for a moment the state as it stands is reported, so the shell
+// knows its requests have all been answered. A state read while answers still come may be
+// one that a later request undoes, so each answer or request starts the wait again.
+void GtkWebWindow::report_when_quiet() {
+    constexpr guint kQuiet = 100; // ms
+    schedule(
+        quiet_report_, g_timeout_source_new(kQuiet), +[](gpointer self) {
+            auto& window = *static_cast<GtkWebWindow*>(self);
+            const auto done = std::move(window.quiet_report_);
+            GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window_.get()));
+            if (gdk != nullptr && window.events_.maximized_changed) {
+                window.events_.maximized_changed(
+                    window, (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+            }
+            return G_SOURCE_REMOVE;
+        });
+}
+
+void GtkWebWindow::schedule(Owned<GSource, drop_source>& slot, GSource* source,
+                            GSourceFunc callback) {
+    slot.reset(source);
+    g_source_set_callback(source, callback, this, nullptr);
+    g_source_attach(source, nullptr);
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
@@ -402,6 +438,7 @@ void GtkWebWindow::set_maximized(bool maximized) {
     } else {
         gtk_window_unmaximize(window_.get());
     }
+    report_when_quiet();
 }
 
 void GtkWebWindow::set_fullscreen(bool fullscreen) {

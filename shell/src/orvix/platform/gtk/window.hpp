@@ -50,6 +50,7 @@ class GtkWebWindow final : public Window {
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
+    static void drop_source(GSource* source);
     static void on_destroy(GtkWidget*, gpointer self);
 
     bool side_button(GdkEventButton* event, bool press);
@@ -57,6 +58,11 @@ class GtkWebWindow final : public Window {
     // more than the drag threshold, as title bars do: a window manager that takes the
     // pointer at the press would swallow the second press of a double press.
     void begin_move_if_past_threshold(double x_root, double y_root, guint32 time);
+    // Reports the maximized state once the window manager has been quiet for a moment.
+    void report_when_quiet();
+    // Runs `callback` with this window from the main loop, once; the source is kept in
+    // `slot`, so that releasing the window cancels it.
+    void schedule(Owned<GSource, drop_source>& slot, GSource* source, GSourceFunc callback);
     // Forgets the toolkit objects: no signal or request reaches this object afterwards.
     void release();
 
@@ -69,6 +75,8 @@ class GtkWebWindow final : public Window {
     Ref<GtkWindow> window_;
     std::vector<Connection> connections_; // after the references they are connected to
 
+    Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
+    Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported
     Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
     bool button_held_ = false;
     bool move_armed_ = false;
