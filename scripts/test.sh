@@ -2,8 +2,8 @@
 # Builds and runs every suite, then ends with one summary line for all of them:
 #   build/        unit, start-up failures, in-process web view, end-to-end, page (headless
 #                 Chromium) and formatting;
-#   build/asan/   the unit suites again, with AddressSanitizer and
-#                 UBSan (g++);
+#   build/asan/   the unit suites and the in-process web view again, with AddressSanitizer
+#                 and UBSan (g++);
 #   build/fuzz/   a 20-second run of each libFuzzer target from its seeds (clang 16).
 # The second and third trees build only what their suites need.
 set -uo pipefail
@@ -28,7 +28,7 @@ set -e
 setup_project "$root/build"
 configure_tree "$root/build/asan" -DORVIX_SANITIZE=ON
 build_tree "$root/build/asan" unit_tests orvix_assets_tests acl_tests acl_resolve_tests \
-  bridge_tests
+  bridge_tests shell_tests
 CC=clang-16 CXX=clang++-16 configure_tree "$root/build/fuzz" -DORVIX_FUZZ=ON
 build_tree "$root/build/fuzz" serve_fuzz bridge_fuzz envelope_fuzz greet_fuzz acl_reader_fuzz \
   opener_scope_fuzz
