@@ -15,7 +15,7 @@ namespace {
 
 const orvix::PermissionSet& set = acl_app::permission_set();
 
-constexpr std::string_view floor_name = "floor_hash_lookup";
+constexpr std::string_view kFloorName = "floor_hash_lookup";
 
 void floor_hash_lookup(benchmark::State& state) {
     std::unordered_set<std::string_view> names;
@@ -60,12 +60,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto floor = times_.find(std::string(floor_name));
+        const auto floor = times_.find(std::string(kFloorName));
         if (floor == times_.end() || floor->second <= 0) {
             return;
         }
         std::ostream& out = GetOutputStream();
-        out << "\nCPU time ratio to " << floor_name << " (" << std::fixed << std::setprecision(1)
+        out << "\nCPU time ratio to " << kFloorName << " (" << std::fixed << std::setprecision(1)
             << floor->second << " ns):\n";
         for (const auto& [name, time] : times_) {
             out << "  " << std::left << std::setw(56) << name << std::right << std::setprecision(2)

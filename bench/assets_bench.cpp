@@ -24,9 +24,9 @@ const orvix::AssetTable& table() {
 }
 
 void serve(benchmark::State& state, const orvix::AssetEntry* entry) {
-    const std::string url = std::string(orvix::page_origin) + std::string(entry->key);
+    const std::string url = std::string(orvix::kPageOrigin) + std::string(entry->key);
     for (auto _ : state) {
-        orvix::Response response = orvix::serve(table(), url, orvix::page_origin);
+        orvix::Response response = orvix::serve(table(), url, orvix::kPageOrigin);
         benchmark::DoNotOptimize(response.body.data());
         benchmark::ClobberMemory();
     }

@@ -77,14 +77,14 @@ const BadInput bad_inputs[] = {
 class BadInputServe : public testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputServe, GetsThePageWhenThereIsOne) {
-    const Response response = serve(with_page().table(), GetParam().url, page_origin);
+    const Response response = serve(with_page().table(), GetParam().url, kPageOrigin);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, page);
     ASSERT_EQ(response.headers.size(), 2u);
 }
 
 TEST_P(BadInputServe, GetsTheFailureNamingTheRequestOtherwise) {
-    const Response response = serve(without_page().table(), GetParam().url, page_origin);
+    const Response response = serve(without_page().table(), GetParam().url, kPageOrigin);
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.body, "asset not found: " + GetParam().name);
     ASSERT_EQ(response.headers.size(), 2u);

@@ -46,14 +46,14 @@ const TestAssets& without_page() {
     return assets;
 }
 
-constexpr const char* origin = "orvix://localhost";
+constexpr const char* kOrigin = "orvix://localhost";
 
 Headers ok_headers(const std::string& type) {
-    return {{"Access-Control-Allow-Origin", origin}, {"Content-Type", type}};
+    return {{"Access-Control-Allow-Origin", kOrigin}, {"Content-Type", type}};
 }
 
 Headers failure_headers() {
-    return {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", origin}};
+    return {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", kOrigin}};
 }
 
 struct ServeCase {
@@ -69,7 +69,7 @@ void PrintTo(const ServeCase& c, std::ostream* os) {
 class ServeFromTable : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeFromTable, AnswersWithTheAssetItsTypeAndBothHeaders) {
-    const Response response = serve(full().table(), GetParam().url, origin);
+    const Response response = serve(full().table(), GetParam().url, kOrigin);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, GetParam().body);
     EXPECT_EQ(response.headers, ok_headers(GetParam().type));
@@ -128,7 +128,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class ServeWithoutFallback : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ServeWithoutFallback, AnswersFiveHundredNamingTheRequest) {
-    const Response response = serve(without_page().table(), GetParam().url, origin);
+    const Response response = serve(without_page().table(), GetParam().url, kOrigin);
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.body, "asset not found: " + GetParam().name);
     EXPECT_EQ(response.headers, failure_headers());
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(PercentDecoding, ServeWithoutFallback,
                                          FailureCase{"orvix://localhost/a%3Fb%23c", "a?b#c"}));
 
 TEST(ServeWithoutFallback, StillFindsAFolderPage) {
-    const Response response = serve(without_page().table(), "orvix://localhost/docs", origin);
+    const Response response = serve(without_page().table(), "orvix://localhost/docs", kOrigin);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "<div>docs</div>");
 }

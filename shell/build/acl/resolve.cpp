@@ -7,7 +7,7 @@ namespace orvix::acl_build {
 
 namespace {
 
-constexpr std::string_view bundle_name = "default";
+constexpr std::string_view kBundleName = "default";
 
 std::string in_quotes(std::string_view text) {
     return nlohmann::json(text).dump();
@@ -20,7 +20,7 @@ struct Entry {
 };
 
 std::string bundle_reference(const Manifest& manifest) {
-    return manifest.key + ":" + std::string(bundle_name);
+    return manifest.key + ":" + std::string(kBundleName);
 }
 
 class Resolver {
@@ -38,7 +38,7 @@ class Resolver {
         if (manifest == nullptr) {
             return std::nullopt;
         }
-        if (identifier == bundle_name) {
+        if (identifier == kBundleName) {
             return Entry{manifest, nullptr};
         }
         const auto& permissions = manifest->permissions;

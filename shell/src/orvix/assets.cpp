@@ -82,7 +82,7 @@ std::string asset_key(std::string_view name) {
 namespace {
 
 // What a request name is looked up as, in order: itself, a page, a folder's page.
-constexpr std::string_view lookup_suffixes[] = {"", ".html", "/index.html"};
+constexpr std::string_view kLookupSuffixes[] = {"", ".html", "/index.html"};
 
 std::optional<Response> answer(const AssetTable& table, std::string_view key, std::string_view name,
                                std::string_view origin) {
@@ -107,7 +107,7 @@ Response serve(const AssetTable& table, std::string_view url, std::string_view o
     std::string_view path(url.begin(),
                           std::ranges::find_if(url, [](char c) { return c == '?' || c == '#'; }));
     // Any other host, or another scheme, gets the page.
-    path = path.starts_with(page_origin) ? path.substr(page_origin.size()) : std::string_view{};
+    path = path.starts_with(kPageOrigin) ? path.substr(kPageOrigin.size()) : std::string_view{};
     if (path.ends_with('/')) {
         path.remove_suffix(1);
     }
@@ -124,7 +124,7 @@ Response serve(const AssetTable& table, std::string_view url, std::string_view o
     // One key, its suffix swapped in place, serves every lookup of the name.
     std::string key = asset_key(name);
     const std::size_t stem = key.size();
-    for (const std::string_view suffix : lookup_suffixes) {
+    for (const std::string_view suffix : kLookupSuffixes) {
         key.resize(stem);
         key += suffix;
         if (std::optional<Response> response = answer(table, key, name, origin)) {

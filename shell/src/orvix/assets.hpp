@@ -13,7 +13,7 @@
 namespace orvix {
 
 // The origin of every page the shell serves.
-inline constexpr std::string_view page_origin = "orvix://localhost";
+inline constexpr std::string_view kPageOrigin = "orvix://localhost";
 
 // One file of the frontend folder, as the packer compiles it in.
 struct AssetEntry {

@@ -12,10 +12,10 @@
 namespace orvix {
 
 bool is_local_page(std::string_view url) {
-    if (!url.starts_with(page_origin)) {
+    if (!url.starts_with(kPageOrigin)) {
         return false;
     }
-    url.remove_prefix(page_origin.size());
+    url.remove_prefix(kPageOrigin.size());
     return url.empty() || url[0] == '/' || url[0] == '?' || url[0] == '#';
 }
 

@@ -9,7 +9,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // Openers of an HTML document, upper case; each must be followed by ">" or a space.
-constexpr std::string_view html_openers[] = {"<!DOCTYPE HTML",
+constexpr std::string_view kHtmlOpeners[] = {"<!DOCTYPE HTML",
                                              "<HTML",
                                              "<HEAD",
                                              "<SCRIPT",
@@ -37,7 +37,7 @@ bool looks_like_html(std::string_view body) {
         return false;
     }
     body.remove_prefix(start);
-    return std::ranges::any_of(html_openers, [body](std::string_view opener) {
+    return std::ranges::any_of(kHtmlOpeners, [body](std::string_view opener) {
         return body.size() > opener.size() &&
                std::ranges::equal(body.substr(0, opener.size()), opener,
                                   [](char a, char b) { return ascii_upper(a) == b; }) &&
@@ -52,7 +52,7 @@ struct Signature {
     std::string_view type;
 };
 
-constexpr Signature signatures[] = {
+constexpr Signature kSignatures[] = {
     {"wOF2\0\1\0\0"sv, {}, "application/font-woff"},
     {"wOFF"sv, {}, "application/font-woff"},
     {"\x89PNG\r\n\x1A\n"sv, {}, "image/png"},
@@ -83,7 +83,7 @@ std::optional<std::string_view> sniff(std::string_view body) {
     if (looks_like_html(body)) {
         return "text/html";
     }
-    for (const Signature& signature : signatures) {
+    for (const Signature& signature : kSignatures) {
         if (matches(body, signature)) {
             return signature.type;
         }
@@ -96,7 +96,7 @@ struct ExtensionType {
     std::string_view type;
 };
 
-constexpr ExtensionType extension_types[] = {
+constexpr ExtensionType kExtensionTypes[] = {
     {"css", "text/css"},
     {"less", "text/css"},
     {"sass", "text/css"},
@@ -121,8 +121,8 @@ std::string_view type_for_extension(std::string_view name) {
         return "text/html";
     }
     const std::string_view extension = name.substr(dot + 1);
-    const auto* row = std::ranges::find(extension_types, extension, &ExtensionType::extension);
-    return row == std::end(extension_types) ? "text/html" : row->type;
+    const auto* row = std::ranges::find(kExtensionTypes, extension, &ExtensionType::extension);
+    return row == std::end(kExtensionTypes) ? "text/html" : row->type;
 }
 
 } // namespace

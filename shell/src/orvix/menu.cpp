@@ -15,7 +15,7 @@ struct Predefined {
     bool named; // the label is completed with the application name
 };
 
-constexpr std::array predefined_items{
+constexpr std::array kPredefinedItems{
     Predefined{PredefinedType::about, "About ", '\0', 0, "", true},
     Predefined{PredefinedType::services, "Services", '\0', 0, "", false},
     Predefined{PredefinedType::hide, "Hide ", 'H', modifier::command, "hide:", true},
@@ -49,7 +49,7 @@ std::string_view trim(std::string_view text) {
 }
 
 PredefinedItem item(PredefinedType type, std::string_view app_name) {
-    const auto& entry = *std::ranges::find(predefined_items, type, &Predefined::type);
+    const auto& entry = *std::ranges::find(kPredefinedItems, type, &Predefined::type);
     std::string stored{entry.label};
     if (entry.named) {
         stored = trim(stored + std::string{app_name});
@@ -155,9 +155,9 @@ Menu default_menu(const PackageInfo& package, std::string_view app_name) {
         {"View", true, std::nullopt, {make(toggle_full_screen)}},
         {"Window",
          true,
-         std::string{window_menu_identifier},
+         std::string{kWindowMenuIdentifier},
          {make(minimize), make(zoom), Separator{}, make(close_window)}},
-        {"Help", true, std::string{help_menu_identifier}, {}},
+        {"Help", true, std::string{kHelpMenuIdentifier}, {}},
     };
     return menu;
 }

@@ -88,8 +88,8 @@ struct Menu {
     std::vector<Submenu> submenus;
 };
 
-inline constexpr std::string_view window_menu_identifier = "__orvix_window_menu__";
-inline constexpr std::string_view help_menu_identifier = "__orvix_help_menu__";
+inline constexpr std::string_view kWindowMenuIdentifier = "__orvix_window_menu__";
+inline constexpr std::string_view kHelpMenuIdentifier = "__orvix_help_menu__";
 
 // "&&" shows as "&"; any other "&" only marks a mnemonic and is dropped.
 std::string shown_label(std::string_view stored);

@@ -26,7 +26,7 @@ struct SpecialScheme {
     std::string_view scheme;
     std::string_view default_port;
 };
-constexpr SpecialScheme special_schemes[] = {
+constexpr SpecialScheme kSpecialSchemes[] = {
     {"http", "80"}, {"https", "443"}, {"ws", "80"}, {"wss", "443"}};
 
 } // namespace
@@ -62,8 +62,8 @@ std::string allow_origin(std::string_view address) {
         port = authority.substr(host_end + 1);
     }
 
-    const auto* special = std::ranges::find(special_schemes, scheme, &SpecialScheme::scheme);
-    const bool is_special = special != std::end(special_schemes);
+    const auto* special = std::ranges::find(kSpecialSchemes, scheme, &SpecialScheme::scheme);
+    const bool is_special = special != std::end(kSpecialSchemes);
     if (is_special && port == special->default_port) {
         port = {};
     }

@@ -5,15 +5,15 @@
 
 namespace orvix {
 
-static_assert(page_origin.starts_with(kPageScheme) &&
-                  page_origin.substr(kPageScheme.size()).starts_with("://"),
+static_assert(kPageOrigin.starts_with(kPageScheme) &&
+                  kPageOrigin.substr(kPageScheme.size()).starts_with("://"),
               "the page origin is on the page scheme");
 
 std::string window_address(const WindowConfig& window) {
     if (window.url.find("://") != std::string::npos) {
         return window.url;
     }
-    std::string address(page_origin);
+    std::string address(kPageOrigin);
     if (window.url != "index.html") {
         address.append(window.url.starts_with('/') ? "" : "/").append(window.url);
     }

@@ -118,9 +118,9 @@ void install_menu(const Menu& menu) {
             [holder setSubmenu:built];
             [holder setEnabled:submenu.enabled];
             [bar addItem:holder];
-            if (submenu.identifier == window_menu_identifier) {
+            if (submenu.identifier == kWindowMenuIdentifier) {
                 windows = built;
-            } else if (submenu.identifier == help_menu_identifier) {
+            } else if (submenu.identifier == kHelpMenuIdentifier) {
                 help = built;
             }
         }

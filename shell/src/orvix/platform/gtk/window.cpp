@@ -98,15 +98,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
             // Reported from the loop, not inside the signal: the shell may close the window
             // in answer, and a web view destroyed during its own signal takes the engine
             // down with it.
-            window.schedule(
-                window.ended_report_, g_idle_source_new(), +[](gpointer self) {
-                    auto& window = *static_cast<GtkWebWindow*>(self);
-                    const auto done = std::move(window.ended_report_);
-                    if (window.events_.web_process_ended) {
-                        window.events_.web_process_ended(window); // may destroy the window
-                    }
-                    return G_SOURCE_REMOVE;
-                });
+            window.schedule(window.ended_report_, g_idle_source_new(), report_ended);
         },
         this));
     // Seen before the page gets them: a native move needs the press, side buttons become
@@ -316,6 +308,15 @@ void GtkWebWindow::schedule(Owned<GSource, drop_source>& slot, GSource* source,
     slot.reset(source);
     g_source_set_callback(source, callback, this, nullptr);
     g_source_attach(source, nullptr);
+}
+
+gboolean GtkWebWindow::report_ended(gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    const auto done = std::move(window.ended_report_);
+    if (window.events_.web_process_ended) {
+        window.events_.web_process_ended(window); // may destroy the window
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {

@@ -51,6 +51,7 @@ class GtkWebWindow final : public Window {
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
     static void drop_source(GSource* source);
+    static gboolean report_ended(gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     bool side_button(GdkEventButton* event, bool press);
