@@ -46,7 +46,7 @@ setup_project() {
   [ $# -gt 0 ] && targets=(--target "$@")
   install_missing_packages
   # The project's own builds treat warnings as errors.
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WARNINGS_AS_ERRORS=ON \
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIX_WARNINGS_AS_ERRORS=ON \
     >/dev/null
   cmake --build "$build" -j"$(nproc)" "${targets[@]}" -- --no-print-directory >&2
 }

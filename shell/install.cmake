@@ -28,6 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The dependencies are the packages of the shared libraries the executable links,
 # found by dpkg-shlibdeps, so they follow whatever the build linked against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The build keeps debug information (RelWithDebInfo); the package does not need it.
+# Symbols are of no use to the package's users.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
