@@ -8,7 +8,9 @@
 #include "orvix/side_button.hpp"
 #include "orvix/web_view_setup.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace orvix {
 namespace {
@@ -92,6 +94,9 @@ Shell::~Shell() {
     // The workers stop before the groups and the bridge their tasks point into; the windows
     // go without events, and the loop last.
     runtime_.stop();
+    if (settling_) {
+        settling_->done = true; // a page answering as its window goes finds nothing to do
+    }
     windows_.clear();
 }
 
@@ -214,7 +219,7 @@ bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {
     }
     switch (*action) {
     case ShellAction::quit:
-        loop_->quit(0);
+        quit_when_pages_settle();
         break;
     case ShellAction::close_window:
         window.close();
@@ -228,6 +233,54 @@ bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {
         break;
     }
     return true;
+}
+
+// A quit key can arrive while input sent before it (the release that ends a drag, whose
+// handler stores the bound) still waits in the engine's queue for the page, and the engine
+// drops that queue when the app ends. It sends a page queued input one event at a time,
+// each once the one before was taken up, while a script call goes out at once and is taken
+// up after what arrived before it. So each page answers three calls in a row (one event in
+// flight, a merged move and a release behind it) before the loop quits; half a second at
+// most, in case a page does not answer.
+void Shell::quit_when_pages_settle() {
+    constexpr int kRounds = 3;
+    if (settling_ && !settling_->done) {
+        return; // on its way already
+    }
+    settling_ = std::make_shared<Settling>();
+    settling_->pages = windows_.labels().size();
+    loop_->run_after(std::chrono::milliseconds(500),
+                     [this, settling = settling_] { settled(*settling); });
+    if (settling_->pages == 0) {
+        settled(*settling_);
+    }
+    for (const std::string& label : windows_.labels()) {
+        settle_page(label, kRounds, settling_);
+    }
+}
+
+void Shell::settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling) {
+    if (settling->done) {
+        return;
+    }
+    auto* entry = windows_.find(label);
+    // Answered or failed alike: a page that is gone has nothing left to take up.
+    if (rounds == 0 || entry == nullptr) {
+        if (--settling->pages == 0) {
+            settled(*settling);
+        }
+        return;
+    }
+    entry->window->evaluate("", [this, label, rounds, settling](const Result<std::string>&) {
+        settle_page(label, rounds - 1, settling);
+    });
+}
+
+void Shell::settled(Settling& settling) {
+    if (!settling.done) {
+        settling.done = true;
+        loop_->quit(0);
+    }
 }
 
 int Shell::run() {

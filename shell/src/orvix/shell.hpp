@@ -51,6 +51,14 @@ class Shell {
                         std::function<void()> done);
     void on_web_process_ended(platform::Window& window);
     bool on_key(platform::Window& window, const platform::KeyPress& key);
+    // Quits once every page has taken up the input it was sent before the quit.
+    struct Settling {
+        std::size_t pages = 0; // still to answer
+        bool done = false;     // quit already
+    };
+    void quit_when_pages_settle();
+    void settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling);
+    void settled(Settling& settling);
 
     Builder builder_;
     Context context_;
@@ -58,6 +66,7 @@ class Shell {
     Menu menu_;
     Windows windows_;
     std::map<std::string, RestartBudget, std::less<>> restarts_;
+    std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
     HandlerMap groups_;
     Bridge bridge_;

@@ -12,6 +12,7 @@
 #include "orvix/menu.hpp"
 #include "orvix/response.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,9 +150,11 @@ class EventLoop {
     virtual Point cursor_position() const = 0;
     // Safe from any thread: runs the task on the main thread, after the tasks posted before
     // it. Tasks still waiting when the loop object is destroyed are dropped, not run.
-    virtual void
-    post_to_main(std::function<void()> task) = 0; // Puts the application menu where the system
-                                                  // shows one (the menu bar); where menus are
+    virtual void post_to_main(std::function<void()> task) = 0;
+    // Main thread: runs the task on the main thread once `delay` has passed, unless the loop
+    // object is destroyed first.
+    virtual void run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+    // Puts the application menu where the system shows one (the menu bar); where menus are
     // not the system's way, the shell's shortcuts stand in for it and this does nothing.
     virtual void install_menu(const Menu& menu) = 0;
 };

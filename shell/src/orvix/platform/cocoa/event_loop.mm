@@ -137,6 +137,18 @@ class CocoaEventLoop final : public EventLoop {
         });
     }
 
+    void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        const std::shared_ptr<bool> alive = alive_;
+        dispatch_after(
+            dispatch_time(DISPATCH_TIME_NOW,
+                          std::chrono::duration_cast<std::chrono::nanoseconds>(delay).count()),
+            dispatch_get_main_queue(), ^{
+              if (*alive) {
+                  task();
+              }
+            });
+    }
+
     void install_menu(const Menu& menu) override { cocoa::install_menu(menu); }
 
   private:

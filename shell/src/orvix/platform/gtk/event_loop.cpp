@@ -1,7 +1,9 @@
 #include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/window.hpp"
 
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -93,6 +95,7 @@ class MainQueue {
 class GtkEventLoop final : public EventLoop {
   public:
     explicit GtkEventLoop(Ref<WebKitWebContext> context) : context_(std::move(context)) {}
+    ~GtkEventLoop() override { *alive_ = false; }
 
     int run(std::function<void()> on_ready) override {
         ORVIX_ASSERT_MAIN_THREAD();
@@ -176,6 +179,27 @@ class GtkEventLoop final : public EventLoop {
 
     void post_to_main(std::function<void()> task) override { queue_.post(std::move(task)); }
 
+    void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        ORVIX_ASSERT_MAIN_THREAD();
+        // The timer owns its task and a share of the loop's life: once the loop object is
+        // gone it fires without running the task, and frees both.
+        struct Timer {
+            std::shared_ptr<bool> alive;
+            std::function<void()> task;
+        };
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+            +[](gpointer data) -> gboolean {
+                const auto& timer = *static_cast<Timer*>(data);
+                if (*timer.alive) {
+                    timer.task();
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new Timer{alive_, std::move(task)},
+            +[](gpointer data) { delete static_cast<Timer*>(data); });
+    }
+
     // No menu bar on this desktop: the shell's shortcuts stand in for the menu.
     void install_menu(const Menu&) override {}
 
@@ -185,6 +209,7 @@ class GtkEventLoop final : public EventLoop {
     bool quit_requested_ = false;
     int exit_code_ = 0;
     MainQueue queue_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // main thread only
 };
 
 } // namespace
