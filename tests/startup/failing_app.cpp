@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <sys/resource.h>
 
@@ -30,7 +31,8 @@ orvix::Result<orvix::Context> throwing_routine() {
 orvix::Result<orvix::Context> unreadable_opener_settings() {
     auto context = kavo::make_context();
     if (context) {
-        context->config.plugins["opener"] = "{";
+        // Built and moved in: g++ 12 at -O3 reports a false overlap for assigning a literal.
+        context->config.plugins.insert_or_assign("opener", std::string("{"));
     }
     return context;
 }
