@@ -10,6 +10,7 @@
 #include "context.hpp"
 #include "lib.hpp"
 #include "orvix/shell.hpp"
+#include "page.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 namespace {
 
 using nlohmann::json;
+using orvix_bench::Page;
 
 constexpr int kWarmUp = 10000;
 constexpr int kCalls = 100000;
@@ -50,53 +52,18 @@ long resident_kib() {
     return -1;
 }
 
-class Page {
-  public:
-    Page(orvix::Shell& shell, orvix::platform::Window& window) : shell_(shell), window_(window) {}
-
-    json run(const std::string& body) {
-        json answer;
-        window_.evaluate(body, [&](orvix::Result<std::string> result) {
-            answer = result ? json::parse(*result) : json{{"error", result.error().message}};
-            shell_.loop().quit(0);
-        });
-        shell_.loop().run([] {});
-        if (answer.is_object() && answer.contains("error")) {
-            std::fprintf(stderr, "page script failed: %s\n", answer["error"].dump().c_str());
-            std::exit(1);
-        }
-        return answer;
-    }
-
-    void wait_until_loaded() {
-        const std::string loaded = "return location.href !== 'about:blank' &&"
-                                   " document.readyState === 'complete';";
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (run(loaded) == true) {
-                return;
-            }
-        }
-        std::fprintf(stderr, "the page did not load\n");
-        std::exit(1);
-    }
-
-    // Runs `n` calls; false when one was not answered with its own greeting.
-    bool load(const char* name, bool sequential, int n) {
-        const json result = run("const sequential = " + std::string(sequential ? "true" : "false") +
-                                ", n = " + std::to_string(n) + ";" + kLoad);
-        const int right = result.at("right").get<int>();
-        std::printf("%s: answered with their own greeting\t%d\tof %d calls\n", name, right, n);
-        std::printf("%s: time\t%.0f\tms\n", name, result.at("ms").get<double>());
-        std::printf("%s: shell resident memory after\t%ld\tKiB\n", name, resident_kib());
-        std::fflush(stdout);
-        return right == n;
-    }
-
-  private:
-    orvix::Shell& shell_;
-    orvix::platform::Window& window_;
-};
+// Runs `n` calls; false when one was not answered with its own greeting.
+bool load(Page& page, const char* name, bool sequential, int n) {
+    const json result =
+        page.run("const sequential = " + std::string(sequential ? "true" : "false") +
+                 ", n = " + std::to_string(n) + ";" + kLoad);
+    const int right = result.at("right").get<int>();
+    std::printf("%s: answered with their own greeting\t%d\tof %d calls\n", name, right, n);
+    std::printf("%s: time\t%.0f\tms\n", name, result.at("ms").get<double>());
+    std::printf("%s: shell resident memory after\t%ld\tKiB\n", name, resident_kib());
+    std::fflush(stdout);
+    return right == n;
+}
 
 } // namespace
 
@@ -119,12 +86,12 @@ int main() {
     Page page(**shell, **window);
     page.wait_until_loaded();
 
-    bool all_right = page.load("warm-up", true, kWarmUp);
-    all_right = page.load("greet, one at a time", true, kCalls) && all_right;
-    all_right = page.load("greet, all in flight", false, kCalls) && all_right;
+    bool all_right = load(page, "warm-up", true, kWarmUp);
+    all_right = load(page, "greet, one at a time", true, kCalls) && all_right;
+    all_right = load(page, "greet, all in flight", false, kCalls) && all_right;
     // A second round shows whether memory keeps growing with the calls or has settled.
-    all_right = page.load("greet, one at a time, again", true, kCalls) && all_right;
-    all_right = page.load("greet, all in flight, again", false, kCalls) && all_right;
+    all_right = load(page, "greet, one at a time, again", true, kCalls) && all_right;
+    all_right = load(page, "greet, all in flight, again", false, kCalls) && all_right;
     // Path resolution is linear in the paths' length: ten times the segments, about ten times
     // the time (a quadratic step would make it a hundred).
     for (const int segments : {100000, 1000000}) {

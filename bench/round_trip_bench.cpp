@@ -7,6 +7,7 @@
 #include "context.hpp"
 #include "lib.hpp"
 #include "orvix/shell.hpp"
+#include "page.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 namespace {
 
 using nlohmann::json;
+using orvix_bench::Page;
 
 constexpr int kRounds = 9;
 
@@ -82,43 +84,6 @@ WebKitWebView* shell_web_view() {
     g_list_free(windows);
     return view;
 }
-
-class Page {
-  public:
-    Page(orvix::Shell& shell, orvix::platform::Window& window) : shell_(shell), window_(window) {}
-
-    // Runs an async function body in the page and waits for its JSON result.
-    json run(const std::string& body) {
-        json answer;
-        window_.evaluate(body, [&](orvix::Result<std::string> result) {
-            answer = result ? json::parse(*result) : json{{"error", result.error().message}};
-            shell_.loop().quit(0);
-        });
-        shell_.loop().run([] {});
-        if (answer.is_object() && answer.contains("error")) {
-            std::fprintf(stderr, "page script failed: %s\n", answer["error"].dump().c_str());
-            std::exit(1);
-        }
-        return answer;
-    }
-
-    void wait_until_loaded() {
-        const std::string loaded = "return location.href !== 'about:blank' &&"
-                                   " document.readyState === 'complete';";
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (run(loaded) == true) {
-                return;
-            }
-        }
-        std::fprintf(stderr, "the page did not load\n");
-        std::exit(1);
-    }
-
-  private:
-    orvix::Shell& shell_;
-    orvix::platform::Window& window_;
-};
 
 struct Sample {
     double greet, raw;

@@ -126,25 +126,6 @@ TEST_F(WebViewTest, PageCannotReplaceTheBridge) {
               true);
 }
 
-// Runs `body` with standard error going to a file, and returns what was written there.
-template <typename F> std::string capture_stderr(F body) {
-    std::fflush(stderr);
-    char path[] = "/tmp/orvix-stderr-XXXXXX";
-    const int file = mkstemp(path);
-    const int saved = dup(2);
-    dup2(file, 2);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    close(file);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    unlink(path);
-    return text.str();
-}
-
 TEST_F(WebViewTest, RequestsWithoutTheRunsKeyAreNeverDispatched) {
     // A listener that would see the forged emit if it were dispatched.
     ASSERT_EQ(eval("window.heard = [];"

@@ -59,25 +59,6 @@ TEST_F(PageAbuseTest, MessagesThatAreNoTextAreRejectedWithAMessage) {
                   5, {{"rejected", "the shell takes only text messages on this handler"}})));
 }
 
-// Standard error, as written while `body` runs.
-template <typename F> std::string capture_stderr(F body) {
-    std::fflush(stderr);
-    char path[] = "/tmp/orvix-stderr-XXXXXX";
-    const int file = mkstemp(path);
-    const int saved = dup(2);
-    dup2(file, 2);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    close(file);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    unlink(path);
-    return text.str();
-}
-
 TEST_F(PageAbuseTest, AFloodOfForgedMessagesIsRefusedInAFewLines) {
     const auto started = std::chrono::steady_clock::now();
     json refused;

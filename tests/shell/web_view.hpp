@@ -8,13 +8,38 @@
 #include "orvix/shell.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace orvix::testing {
 
 using nlohmann::json;
+
+// Runs `body` with standard error going to a file, and returns what was written there.
+template <typename F> std::string capture_stderr(F body) {
+    std::fflush(stderr);
+    char path[] = "/tmp/orvix-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(2);
+    dup2(file, 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return text.str();
+}
 
 class WebViewTest : public ::testing::Test {
   protected:
