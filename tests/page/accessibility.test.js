@@ -1,0 +1,117 @@
+// What a screen reader finds, read from the browser's own accessibility tree: the three
+// title-bar buttons by role and name, the number as the one polite live region, the range
+// label only while it shows; and that none of it changes what is drawn.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser } from './support/browser.js';
+import { shellHost } from './support/hosts.js';
+import { queueRandom } from './support/page.js';
+
+const browser = useBrowser();
+
+const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+
+// The accessibility tree without its ignored nodes, each node with its DOM id and the
+// text of the static text beneath it.
+async function accessibilityTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  // Ignored nodes, such as the label's plain spans, still hold the text beneath them.
+  const text = (node) =>
+    node.role?.value === 'StaticText'
+      ? (node.ignored ? '' : node.name.value)
+      : (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).filter(Boolean).join(' ');
+  const shown = [];
+  for (const node of nodes.filter((n) => !n.ignored)) {
+    let domId = null;
+    if (node.backendDOMNodeId) {
+      const { node: dom } = await cdp.send('DOM.describeNode', { backendNodeId: node.backendDOMNodeId });
+      const attributes = dom.attributes ?? [];
+      domId = attributes[attributes.indexOf('id') + 1] ?? null;
+      if (!attributes.includes('id')) domId = null;
+    }
+    shown.push({
+      domId,
+      role: node.role?.value,
+      name: node.name?.value ?? '',
+      live: property(node, 'live'),
+      atomic: property(node, 'atomic'),
+      text: text(node),
+    });
+  }
+  await cdp.detach();
+  return shown;
+}
+
+// The live regions, in document order.
+const liveRegions = (tree) =>
+  tree
+    .filter((node) => node.live !== undefined)
+    .map(({ domId, live, atomic, text }) => ({ domId, live, atomic, text }))
+    .sort((a, b) => order.indexOf(a.domId) - order.indexOf(b.domId));
+const order = ['number-display', 'range-box'];
+
+test('the title-bar buttons are buttons named Minimize, Maximize and Close, their icons hidden', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  const tree = await accessibilityTree(page);
+  const buttons = tree.filter((node) => node.role === 'button').map(({ domId, name }) => ({ domId, name }));
+  assert.deepEqual(buttons, [
+    { domId: 'titlebar-minimize', name: 'Minimize' },
+    { domId: 'titlebar-maximize', name: 'Maximize' },
+    { domId: 'titlebar-close', name: 'Close' },
+  ]);
+  const icons = tree.filter((node) => ['image', 'graphics-symbol', 'graphics-document', 'SvgRoot'].includes(node.role));
+  assert.deepEqual(icons, []);
+
+  // Where the bar is hidden, as in a plain browser, so are its buttons.
+  const plain = await browser.open();
+  assert.deepEqual((await accessibilityTree(plain)).filter((node) => node.role === 'button'), []);
+});
+
+test('a new number is announced politely and alone; the range label is read only while it shows', async () => {
+  const page = await browser.open({ hosts: [shellHost], random: [4_000_000_123] });
+  const number = { domId: 'number-display', live: 'polite', atomic: true };
+  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: String(4_000_000_123 % 1000) }]);
+
+  await queueRandom(page, 4_000_000_456);
+  await page.keyboard.press('Enter');
+  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: String(4_000_000_456 % 1000) }]);
+
+  // Held, an arrow shows the label: it is read as a whole, as the bound moves.
+  await page.keyboard.down('ArrowUp');
+  const label = { domId: 'range-box', live: 'polite', atomic: true };
+  assert.deepEqual(liveRegions(await accessibilityTree(page)), [
+    { ...number, text: '456' },
+    { ...label, text: '0 - 1000' },
+  ]);
+  await page.keyboard.down('ArrowUp');
+  assert.deepEqual(liveRegions(await accessibilityTree(page))[1], { ...label, text: '0 - 1001' });
+
+  // Hidden again, it leaves the tree.
+  await page.keyboard.up('ArrowUp');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('range-box')).visibility === 'hidden');
+  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: '456' }]);
+});
+
+test('what makes the page readable changes nothing that is drawn', async () => {
+  const page = await browser.open({ hosts: [shellHost], random: [4_000_000_777] });
+  const picture = () => page.screenshot({ animations: 'disabled' });
+  const readableParts = () =>
+    page.evaluate(() => {
+      for (const element of document.querySelectorAll('*')) {
+        for (const { name } of [...element.attributes]) {
+          if (name === 'role' || name.startsWith('aria-')) element.removeAttribute(name);
+        }
+      }
+    });
+
+  // The bar, the number and the label as shown; then the same without the attributes.
+  await page.keyboard.down('ArrowUp');
+  await page.waitForTimeout(600); // the label's fade-in has ended
+  const readable = await picture();
+  await readableParts();
+  const plain = await picture();
+  assert.ok(readable.equals(plain), 'the screenshots differ');
+  await page.keyboard.up('ArrowUp');
+});
