@@ -44,6 +44,22 @@ async function accessibilityTree(page) {
   return shown;
 }
 
+// The browser updates its tree a moment after the page changes: the live regions are
+// read again until they are as expected, for at most two seconds.
+async function assertLiveRegions(page, expected, what) {
+  const deadline = Date.now() + 2000;
+  for (;;) {
+    const regions = liveRegions(await accessibilityTree(page));
+    try {
+      assert.deepEqual(regions, expected, what);
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+}
+
 // The live regions, in document order.
 const liveRegions = (tree) =>
   tree
@@ -72,31 +88,30 @@ test('the title-bar buttons are buttons named Minimize, Maximize and Close, thei
 test('a new number is announced politely and alone; the range label is read only while it shows', async () => {
   const page = await browser.open({ hosts: [shellHost], random: [4_000_000_123] });
   const number = { domId: 'number-display', live: 'polite', atomic: true };
-  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: String(4_000_000_123 % 1000) }]);
+  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_123 % 1000) }], 'first number');
 
   await queueRandom(page, 4_000_000_456);
   await page.keyboard.press('Enter');
-  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: String(4_000_000_456 % 1000) }]);
+  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_456 % 1000) }], 'a new number');
 
   // Held, an arrow shows the label: it is read as a whole, as the bound moves.
   await page.keyboard.down('ArrowUp');
   const label = { domId: 'range-box', live: 'polite', atomic: true };
-  assert.deepEqual(liveRegions(await accessibilityTree(page)), [
-    { ...number, text: '456' },
-    { ...label, text: '0 - 1000' },
-  ]);
+  await assertLiveRegions(page, [{ ...number, text: '456' }, { ...label, text: '0 - 1000' }], 'label shown');
   await page.keyboard.down('ArrowUp');
-  assert.deepEqual(liveRegions(await accessibilityTree(page))[1], { ...label, text: '0 - 1001' });
+  await assertLiveRegions(page, [{ ...number, text: '456' }, { ...label, text: '0 - 1001' }], 'label moved');
 
   // Hidden again, it leaves the tree.
   await page.keyboard.up('ArrowUp');
   await page.waitForFunction(() => getComputedStyle(document.getElementById('range-box')).visibility === 'hidden');
-  assert.deepEqual(liveRegions(await accessibilityTree(page)), [{ ...number, text: '456' }]);
+  await assertLiveRegions(page, [{ ...number, text: '456' }], 'label hidden');
 });
 
 test('what makes the page readable changes nothing that is drawn', async () => {
   const page = await browser.open({ hosts: [shellHost], random: [4_000_000_777] });
   const picture = () => page.screenshot({ animations: 'disabled' });
+  // Takes out the attributes, and puts the number and the bound back as plain text, not
+  // in the element of their own that lets every engine report them.
   const readableParts = () =>
     page.evaluate(() => {
       for (const element of document.querySelectorAll('*')) {
@@ -104,9 +119,14 @@ test('what makes the page readable changes nothing that is drawn', async () => {
           if (name === 'role' || name.startsWith('aria-')) element.removeAttribute(name);
         }
       }
+      for (const id of ['number-display', 'range-max']) {
+        const element = document.getElementById(id);
+        element.textContent = element.textContent;
+      }
     });
 
-  // The bar, the number and the label as shown; then the same without the attributes.
+  // The bar, the number and the label as shown; then the same without what makes them
+  // readable.
   await page.keyboard.down('ArrowUp');
   await page.waitForTimeout(600); // the label's fade-in has ended
   const readable = await picture();
