@@ -12,6 +12,8 @@ packages=(
   clang-16 libclang-rt-16-dev
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
+  # the accessibility bus, and a reader of the tree as screen readers read it
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   # the page suite (Node.js and npm: see below)
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests

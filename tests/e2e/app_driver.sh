@@ -1,0 +1,118 @@
+# Sourced by end-to-end tests: starts the real executable, drives it with xdotool and reads
+# it from outside (screenshots of areas of the window, the stored bound), under
+# tests/with-display.sh. Expects `kavo` (the executable) and `work` (a scratch folder).
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/display.sh"
+
+failures=0
+check() { # <what> <expected> <actual>
+  if [ "$2" != "$3" ]; then
+    echo "FAIL: $1: expected '$2', got '$3'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# Areas of the 800×600 window: the number in the middle, the range label near the bottom.
+number_area=800x300+0+150
+label_area=800x80+0+490
+
+# Starts the app with the pointer off the window, waits for its first number, and gives
+# it the keyboard. Extra arguments are environment settings for the app.
+start() { # [NAME=value…]
+  xdotool mousemove 5 5
+  env "$@" "$kavo" >"$work/out" 2>"$work/err" &
+  app=$!
+  local deadline=$((SECONDS + 30))
+  window=
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
+    window=$(wait_for_window kavo 5) || sleep 0.1
+  done
+  [ -n "$window" ] || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+  wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
+  wmctrl -ia "$window"
+  geometry
+}
+geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; } # X, Y, WIDTH, HEIGHT
+
+# Waits until `<command…>` prints <expected> (at most 5 s) and checks it.
+wait_check() { # <what> <expected> <command…>
+  local what=$1 expected=$2 seen i
+  shift 2
+  for i in $(seq 50); do
+    seen=$("$@")
+    [ "$seen" = "$expected" ] && break
+    sleep 0.1
+  done
+  check "$what" "$expected" "$seen"
+}
+
+# A screenshot of one area of the window, once it holds still: the number's entry
+# animation and the label's fade have ended.
+shot() { # <file> <area>
+  local i
+  sleep 0.2
+  for i in $(seq 20); do
+    sleep 0.2
+    import -silent -window "$window" "$work/full.png"
+    convert "$work/full.png" -crop "$2" +repage "$1"
+    [ -f "$1.last" ] && compare -metric AE "$1" "$1.last" null: 2>/dev/null && break
+    cp "$1" "$1.last"
+  done
+  rm -f "$1.last"
+}
+# Whether two shots show the same. The number is compared at a quarter of its size, where a
+# glyph edge smoothed a pixel over fades while another digit still differs in hundreds of
+# pixels; the label's pale text as it is: another bound differs in tens of pixels.
+same() { # <file> <file> number|label
+  local differing
+  if [ "$3" = number ]; then
+    convert "$1" -scale 25% "$work/small-1.png"
+    convert "$2" -scale 25% "$work/small-2.png"
+    differing=$(compare -metric AE -fuzz 20% "$work/small-1.png" "$work/small-2.png" null: 2>&1 ||
+      true)
+    [ "${differing%%.*}" -lt 20 ] && echo same || echo different
+  else
+    compare -metric AE -fuzz 5% "$1" "$2" null: 2>/dev/null && echo same || echo different
+  fi
+}
+
+# Does <action…> draw a new number? The same number drawn twice in a row (one chance in a
+# thousand) looks the same, so an unchanged number gets one more try.
+draws() { # <what> <action…>
+  local what=$1
+  shift
+  for _ in 1 2; do
+    shot "$work/before.png" "$number_area"
+    "$@"
+    shot "$work/after.png" "$number_area"
+    [ "$(same "$work/before.png" "$work/after.png" number)" = different ] && return 0
+  done
+  check "$what draws a number" different same
+}
+
+# Moves the pointer to <x> <y> in the window, and goes on with further xdotool commands.
+pointer() { # <x> <y> [command…]
+  local x=$((X + $1)) y=$((Y + $2))
+  shift 2
+  xdotool mousemove "$x" "$y" "$@"
+}
+
+# The bound as the page stored it, in the persistent data store, as UTF-16 hex.
+stored_bound() {
+  local file
+  file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
+  [ -n "$file" ] && sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+}
+utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
+
+# Waits for the app to end and checks how it ended.
+ended() { # <how>
+  local status=0
+  if ! timeout 10 tail --pid="$app" -f /dev/null; then
+    check "$1: exit" exited "still running"
+    kill "$app"
+  fi
+  wait "$app" || status=$?
+  check "$1: exit status" 0 "$status"
+  check "$1: standard output" "" "$(cat "$work/out")"
+  check "$1: standard error" "" "$(cat "$work/err")"
+}

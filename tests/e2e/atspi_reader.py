@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Reads the accessibility tree of the running app "kavo" through AT-SPI, as a screen
+reader does, and prints what it finds, one item a line, fields separated by tabs.
+
+  atspi_reader.py tree          every button (role, name) and every live region (its
+                                politeness, whether it is read whole, its text)
+  atspi_reader.py press NAME    performs the default action of the button named NAME
+  atspi_reader.py watch SECONDS the changes a screen reader would announce: text or an
+                                element added to a live region (the region's politeness,
+                                whether it is read whole, its text), until SECONDS have
+                                passed
+
+Ends with status 1 when the app or its page is not found within 30 seconds.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+BUTTON_ROLES = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON}
+
+
+def attributes(node):
+    try:
+        return node.get_attributes() or {}
+    except GLib.Error:
+        return {}
+
+
+def text_of(node):
+    try:
+        if "Text" in node.get_interfaces():
+            # Children shown inline stand as U+FFFC in their parent's text.
+            own = Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+            own = own.replace("\ufffc", "")
+            if own.strip():
+                return " ".join(own.split())
+    except GLib.Error:
+        pass
+    return " ".join(filter(None, (text_of(child) for child in children(node))))
+
+
+def children(node):
+    try:
+        count = node.get_child_count()
+    except GLib.Error:
+        return []
+    found = []
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except GLib.Error:
+            continue
+        if child is not None:
+            found.append(child)
+    return found
+
+
+def walk(node, depth=0):
+    yield node
+    if depth < 60:
+        for child in children(node):
+            yield from walk(child, depth + 1)
+
+
+def find_page():
+    """The app's web document, once it holds the page's buttons."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if app.get_name() != "kavo":
+                continue
+            for node in walk(app):
+                if node.get_role() == Atspi.Role.DOCUMENT_WEB and any(
+                    n.get_role() in BUTTON_ROLES for n in walk(node)
+                ):
+                    return node
+        time.sleep(0.2)
+    print("no page of an app named kavo in the accessibility tree", file=sys.stderr)
+    sys.exit(1)
+
+
+def tree(page):
+    for node in walk(page):
+        if node.get_role() in BUTTON_ROLES:
+            print(f"button\t{node.get_name()}")
+        live = attributes(node).get("live")
+        if live:
+            atomic = attributes(node).get("atomic", "false")
+            print(f"live\t{live}\t{atomic}\t{text_of(node)}")
+
+
+def press(page, name):
+    for node in walk(page):
+        if node.get_role() in BUTTON_ROLES and node.get_name() == name:
+            if "Action" not in node.get_interfaces() or Atspi.Action.get_n_actions(node) == 0:
+                print(f"the button {name} has no action", file=sys.stderr)
+                sys.exit(1)
+            Atspi.Action.do_action(node, 0)
+            return
+    print(f"no button named {name}", file=sys.stderr)
+    sys.exit(1)
+
+
+def region_of(node):
+    """The live region that holds node (itself included), or None."""
+    while node is not None:
+        if attributes(node).get("live"):
+            return node
+        try:
+            node = node.get_parent()
+        except GLib.Error:
+            return None
+    return None
+
+
+def watch(seconds):
+    def on_event(event):
+        region = region_of(event.source)
+        if region is None:
+            return
+        live = attributes(region)
+        print(f"announce\t{live.get('live')}\t{live.get('atomic', 'false')}\t{text_of(region)}", flush=True)
+
+    listener = Atspi.EventListener.new(on_event)
+    # What screen readers take as a live region's news: text put into it, or an element
+    # added to it.
+    listener.register("object:text-changed:insert")
+    listener.register("object:children-changed:add")
+    print("watching", flush=True)
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit())
+    Atspi.event_main()
+
+
+def main():
+    Atspi.init()
+    page = find_page()
+    command = sys.argv[1] if len(sys.argv) > 1 else "tree"
+    if command == "tree":
+        tree(page)
+    elif command == "press":
+        press(page, sys.argv[2])
+    elif command == "watch":
+        watch(float(sys.argv[2]))
+    else:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
