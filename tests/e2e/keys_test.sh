@@ -55,8 +55,10 @@ xdotool key ctrl+Up ctrl+Down
 sleep 0.7
 check "Ctrl+arrows leave the bound" "$before" "$(stored_bound)"
 
-# Down far past 0 stops at 0, and a draw from 0 gives 0 every time.
-xdotool key --delay 5 --repeat 150 shift+Down
+# Down far past 0 stops at 0, and a draw from 0 gives 0 every time. (How far the held key
+# went depends on the key repeat: the presses are counted from the stored bound.)
+bound=$(printf "$(stored_bound | sed 's/../\\x&/g')" | iconv -f UTF-16LE -t UTF-8)
+xdotool key --delay 5 --repeat $((bound / 10 + 5)) shift+Down
 wait_check "Shift+Down to the floor: stored" "$(utf16_hex 0)" stored_bound
 sleep 1.5
 xdotool key space
