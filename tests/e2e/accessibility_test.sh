@@ -23,11 +23,12 @@ reader() { /usr/bin/python3 "$here/atspi_reader.py" "$@"; }
 
 start
 # Once the first number is in, the tree holds it; the label is hidden, so out of the tree.
+# A live region is a section of the page, not the page itself (the document).
 tree=$(reader tree)
 check "buttons by role and name" "$(printf 'button\t%s\n' Minimize Maximize Close)" \
   "$(grep '^button' <<<"$tree")"
 check "one live region, polite, read whole, holding a number" yes \
-  "$(grep '^live' <<<"$tree" | grep -qxP 'live\tpolite\ttrue\t\d+' &&
+  "$(grep '^live' <<<"$tree" | grep -qxP 'live\tpolite\ttrue\tsection\t\d+' &&
     [ "$(grep -c '^live' <<<"$tree")" = 1 ] && echo yes || echo no)"
 
 # What is announced: a new number, alone.
@@ -44,9 +45,9 @@ watch 3
 xdotool key space
 watched
 check "a new number announced politely, read whole" yes \
-  "$(grep -qP '^announce\tpolite\ttrue\t\d+$' <<<"$announced" && echo yes || echo no)"
+  "$(grep -qP '^announce\tpolite\ttrue\tsection\t\d+$' <<<"$announced" && echo yes || echo no)"
 check "nothing announced but the number" "" \
-  "$(grep -vP '^announce\tpolite\ttrue\t\d+$' <<<"$announced" || true)"
+  "$(grep -vP '^announce\tpolite\ttrue\tsection\t\d+$' <<<"$announced" || true)"
 
 # Held, an arrow keeps the label shown: the tree reads it, and its changes are announced
 # (this engine reports a change only in a part of the tree a reader has already seen, so
@@ -55,14 +56,14 @@ xdotool keydown Up
 sleep 0.5
 tree=$(reader tree)
 check "the shown label is read" yes \
-  "$(grep -qP '^live\tpolite\ttrue\t0 - 10\d\d$' <<<"$tree" && echo yes || echo no)"
+  "$(grep -qP '^live\tpolite\ttrue\tsection\t0 - 10\d\d$' <<<"$tree" && echo yes || echo no)"
 watch 1.5
 watched
 xdotool keyup Up
 check "the label announced with the bound as it moves" yes \
-  "$(grep -qP '^announce\tpolite\ttrue\t0 - 1\d\d\d$' <<<"$announced" && echo yes || echo no)"
+  "$(grep -qP '^announce\tpolite\ttrue\tsection\t0 - 1\d\d\d$' <<<"$announced" && echo yes || echo no)"
 check "nothing announced but the label" "" \
-  "$(grep -vP '^announce\tpolite\ttrue\t0 - \d+$' <<<"$announced" || true)"
+  "$(grep -vP '^announce\tpolite\ttrue\tsection\t0 - \d+$' <<<"$announced" || true)"
 sleep 2
 check "the hidden label leaves the tree" 1 "$(grep -c '^live' <<<"$(reader tree)")"
 

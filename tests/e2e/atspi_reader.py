@@ -3,12 +3,12 @@
 reader does, and prints what it finds, one item a line, fields separated by tabs.
 
   atspi_reader.py tree          every button (role, name) and every live region (its
-                                politeness, whether it is read whole, its text)
+                                politeness, whether it is read whole, its role, its text)
   atspi_reader.py press NAME    performs the default action of the button named NAME
   atspi_reader.py watch SECONDS the changes a screen reader would announce: text or an
                                 element added to a live region (the region's politeness,
-                                whether it is read whole, its text), until SECONDS have
-                                passed
+                                whether it is read whole, its role, its text), until
+                                SECONDS have passed
 
 Ends with status 1 when the app or its page is not found within 30 seconds.
 """
@@ -91,7 +91,7 @@ def tree(page):
         live = attributes(node).get("live")
         if live:
             atomic = attributes(node).get("atomic", "false")
-            print(f"live\t{live}\t{atomic}\t{text_of(node)}")
+            print(f"live\t{live}\t{atomic}\t{node.get_role_name()}\t{text_of(node)}")
 
 
 def press(page, name):
@@ -120,11 +120,15 @@ def region_of(node):
 
 def watch(seconds):
     def on_event(event):
-        region = region_of(event.source)
-        if region is None:
+        try:
+            region = region_of(event.source)
+            if region is None:
+                return
+            live = attributes(region)
+            fields = [live.get("live"), live.get("atomic", "false"), region.get_role_name(), text_of(region)]
+        except GLib.Error:  # gone before it could be read
             return
-        live = attributes(region)
-        print(f"announce\t{live.get('live')}\t{live.get('atomic', 'false')}\t{text_of(region)}", flush=True)
+        print("announce\t" + "\t".join(fields), flush=True)
 
     listener = Atspi.EventListener.new(on_event)
     # What screen readers take as a live region's news: text put into it, or an element
