@@ -16,8 +16,9 @@ start_virtual_display() {
   openbox >/dev/null 2>&1 &
   _wm=$!
   trap 'kill $_wm $_xvfb 2>/dev/null || true' EXIT
+  # A loaded two-core machine (a build beside the tests) can take several seconds.
   local i
-  for i in $(seq 100); do
+  for i in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done

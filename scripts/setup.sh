@@ -1,9 +1,12 @@
 # Sourced by run.sh and test.sh: installs what is missing, then configures and builds.
-# Usage: setup_project <build dir> [targets...] (all targets when none is named)
+# Usage: setup_project <build dir> [cmake options...] [targets...] (options start with -D; all
+# targets when none is named)
 
 packages=(
   # build
   g++ cmake make pkg-config
+  # a rerun of a build recompiles only what changed
+  ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libexpected-dev
   libasio-dev
   # tests and benchmarks
@@ -44,11 +47,19 @@ install_missing_packages() {
 setup_project() {
   local build=$1
   shift
-  local targets=()
+  local options=() targets=()
+  while [ $# -gt 0 ] && [[ $1 == -D* ]]; do
+    options+=("$1")
+    shift
+  done
   [ $# -gt 0 ] && targets=(--target "$@")
   install_missing_packages
+  compiler_launcher=()
+  if command -v ccache >/dev/null; then
+    compiler_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   # The project's own builds treat warnings as errors.
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIX_WARNINGS_AS_ERRORS=ON \
-    >/dev/null
+    "${compiler_launcher[@]}" "${options[@]}" >/dev/null
   cmake --build "$build" -j"$(nproc)" "${targets[@]}" -- --no-print-directory >&2
 }

@@ -1,37 +1,24 @@
 #!/usr/bin/env bash
-# Builds and runs every suite, then ends with one summary line for all of them:
-#   build/        unit, start-up failures, in-process web view, end-to-end, page (headless
-#                 Chromium) and formatting;
-#   build/asan/   the unit suites and the in-process web view again, with AddressSanitizer
-#                 and UBSan (g++);
-#   build/fuzz/   a 20-second run of each libFuzzer target from its seeds (clang 16).
-# The second and third trees build only what their suites need.
+# Builds and runs every suite, then ends with one summary line for all of them. Two trees,
+# each test built in one of them only:
+#   build/          as the app ships (-Os, whole-program optimization): start-up failures,
+#                   end to end, the Debian package, window operations, the page (headless
+#                   Chromium), the bridge scripts, the macOS backend's checks, formatting;
+#   build/checked/  clang 16 with AddressSanitizer and UBSan: the unit suites and a real web
+#                   view in the test process, and a 20-second run of each libFuzzer target.
+# With ccache installed (setup.sh installs it), a rerun rebuilds only what changed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 jobs=$(nproc)
 
-# configure_tree <dir> <cmake options...>, then build_tree <dir> <targets...>
-configure_tree() {
-  local dir=$1
-  shift
-  cmake -S "$root" -B "$dir" -DORVIX_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "$@" >/dev/null
-}
-build_tree() {
-  local dir=$1
-  shift
-  cmake --build "$dir" -j"$jobs" --target "$@" -- --no-print-directory >&2
-}
-
 set -e
-setup_project "$root/build"
-configure_tree "$root/build/asan" -DORVIX_SANITIZE=ON
-build_tree "$root/build/asan" unit_tests orvix_assets_tests acl_tests acl_resolve_tests \
-  bridge_tests shell_tests
-CC=clang-16 CXX=clang++-16 configure_tree "$root/build/fuzz" -DORVIX_FUZZ=ON
-build_tree "$root/build/fuzz" serve_fuzz bridge_fuzz envelope_fuzz greet_fuzz acl_reader_fuzz \
-  opener_scope_fuzz
+setup_project "$root/build" -DORVIX_TESTS=shipped
+CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build/checked" -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+  -DORVIX_WARNINGS_AS_ERRORS=ON -DORVIX_TESTS=checked -DORVIX_FUZZ=ON \
+  "${compiler_launcher[@]}" >/dev/null
+cmake --build "$root/build/checked" -j"$jobs" -- --no-print-directory >&2
 set +e
 
 # run_suite <name> <build dir> <ctest options...>: its log is <build dir>/ctest.log.
@@ -66,9 +53,8 @@ run_suite() {
   passed=$((passed + total - count))
 }
 
-run_suite main "$root/build" -j"$jobs" --timeout 600
-run_suite sanitizers "$root/build/asan" -j"$jobs" -L sanitize --timeout 1200
-run_suite fuzz "$root/build/fuzz" -j"$jobs" -L fuzz --timeout 120
+run_suite shipped "$root/build" -j"$jobs" --timeout 600
+run_suite checked "$root/build/checked" -j"$jobs" --timeout 1200
 
 if [ "$failed" -ne 0 ]; then
   echo "failed: ${failures[*]}" >&2

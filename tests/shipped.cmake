@@ -1,0 +1,48 @@
+# What tests the executable as it ships: built once, in the optimized tree of scripts/test.sh
+# (or in a developer's tree).
+
+# The bridge scripts in a bare script context with a fake shell.
+add_test(NAME bridge_scripts COMMAND node --test ${CMAKE_CURRENT_SOURCE_DIR}/unit/js/)
+
+# Start-up failures, each provoked for real in a small app built on the shell library.
+add_executable(failing_app startup/failing_app.cpp)
+target_link_libraries(failing_app PRIVATE kavo_app orvix_warnings)
+add_executable(startup_failure_test startup/startup_failure_test.cpp)
+target_compile_definitions(startup_failure_test PRIVATE FAILING_APP="$<TARGET_FILE:failing_app>")
+target_link_libraries(startup_failure_test PRIVATE GTest::gtest_main orvix_warnings)
+add_dependencies(startup_failure_test failing_app)
+add_test(NAME startup_failures COMMAND ${with_display} $<TARGET_FILE:startup_failure_test>)
+
+# The real executable on a virtual display with a window manager.
+add_test(NAME e2e_window
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh $<TARGET_FILE:kavo>)
+add_test(NAME e2e_web_process_crash
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
+                 $<TARGET_FILE:kavo>)
+# The page's title bar, its buttons, moving the window by it, side buttons and shortcuts.
+add_test(NAME e2e_title_bar
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/title_bar_test.sh $<TARGET_FILE:kavo>)
+# The Debian package: its fields and files, and the app unpacked from it on a virtual display.
+add_test(NAME e2e_package
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh ${CMAKE_BINARY_DIR})
+# The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
+foreach(name keys hover accessibility)
+  add_test(NAME e2e_${name}
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
+endforeach()
+
+# The page in headless Chromium.
+add_test(NAME page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/page/run.sh)
+
+# The tree is formatted.
+add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
+
+# Window operations against the real window manager, driven from outside with xdotool. Timed
+# against the window manager's answers, so built as the app ships rather than instrumented.
+add_executable(window_ops_tests shell/window_ops_test.cpp)
+target_link_libraries(window_ops_tests PRIVATE kavo_app nlohmann_json::nlohmann_json
+                                               GTest::gtest_main orvix_warnings)
+add_test(NAME shell_window_ops COMMAND ${with_display} $<TARGET_FILE:window_ops_tests>)
+
+# The macOS backend, compiled against GNUstep; its menu run on a virtual display.
+add_subdirectory(cocoa)
