@@ -12,6 +12,9 @@ packages=(
   clang-16 libclang-rt-16-dev
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
+  # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
+  # reader for its window tree, and the client library for the virtual pointer
+  sway grim wtype jq libwayland-dev
   # the page suite (Node.js and npm: see below)
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests
