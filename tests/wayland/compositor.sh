@@ -38,8 +38,8 @@ default_floating_border none
 focus_follows_mouse no
 for_window [app_id="kavo"] floating enable
 CONF
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    as_user sway -c "$session/sway.conf" >"$session/sway.log" 2>&1 &
+  as_user_background env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$session/sway.conf" >"$session/sway.log" 2>&1
   _compositor=$!
   trap 'stop_compositor' EXIT
   local i socket
@@ -59,12 +59,21 @@ CONF
 }
 
 stop_compositor() {
-  kill "$_compositor" 2>/dev/null && wait "$_compositor" 2>/dev/null || true
+  local i
+  kill "$_compositor" 2>/dev/null || true
+  for i in $(seq 50); do
+    kill -0 "$_compositor" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$_compositor" 2>/dev/null || true
+  wait "$_compositor" 2>/dev/null || true
   rm -rf "$session"
 }
 
 # Runs a program as the session's user, with the session's environment.
 as_user() { "${_as_user[@]}" "$@"; }
+# The same in the background; $! is then the program's own process.
+as_user_background() { "${_as_user[@]}" "$@" & }
 
 # Copies a program into the session, where its user can run it; prints the copy's path.
 session_copy() { # <file>

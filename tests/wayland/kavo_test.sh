@@ -31,24 +31,40 @@ check() { # <what> <expected> <actual>
 
 # One pointer and one keyboard for the whole session: a device that comes and goes loses the
 # first events sent to a client that has still to bind it.
-coproc pointer_io { as_user "$pointer_program" "$layout_width" "$layout_height" 2>"$work/pointer.err"; }
+coproc pointer_io {
+  exec "${_as_user[@]}" "$pointer_program" "$layout_width" "$layout_height" 2>"$work/pointer.err"
+}
 pointer_commands() { # <commands>: sends one line, waits until the compositor took it
   local ack
   echo "$1" >&"${pointer_io[1]}"
-  read -r -u "${pointer_io[0]}" ack && [ "$ack" = ok ] || {
+  read -r -t 30 -u "${pointer_io[0]}" ack && [ "$ack" = ok ] || {
     echo "the virtual pointer failed: $(cat "$work/pointer.err")" >&2
     exit 1
   }
 }
-as_user wtype -s 3600000 -k Shift_L &
+as_user_background wtype -s 3600000 -k Shift_L
 keyboard=$!
-trap 'kill $keyboard 2>/dev/null; stop_compositor' EXIT
+app=
+trap 'kill $keyboard ${pointer_io_PID:-} $app 2>/dev/null; stop_compositor' EXIT
 key() { as_user wtype "$@"; } # wtype's own arguments: -M ctrl -k q -m ctrl
 
 # ---- The window, from the compositor's tree ---------------------------------------------
 kavo_node() { as_user swaymsg -t get_tree -r | jq -c '[.. | objects | select(.app_id? == "kavo")]'; }
-geometry() { # sets X, Y, WIDTH, HEIGHT
-  eval "$(kavo_node | jq -r '.[0].rect | "X=\(.x) Y=\(.y) WIDTH=\(.width) HEIGHT=\(.height)"')"
+geometry() { # sets X, Y, WIDTH, HEIGHT; ends the test when the window has gone
+  local rect status=running
+  rect=$(kavo_node | jq -r '.[0].rect // empty | "X=\(.x) Y=\(.y) WIDTH=\(.width) HEIGHT=\(.height)"')
+  if [ -z "$rect" ]; then
+    if ! kill -0 "$app" 2>/dev/null; then
+      status=0
+      wait "$app" || status=$?
+      app=
+      status="ended with status $status"
+    fi
+    echo "FAIL: the window has gone; the app $status. The end of its standard error:" >&2
+    tail -n 5 "$work/err" >&2
+    exit 1
+  fi
+  eval "$rect"
 }
 windows() { kavo_node | jq length; }
 fullscreen() { kavo_node | jq -r '.[0].fullscreen_mode'; }
@@ -163,7 +179,7 @@ start() {
   pointer_commands 'move 5 5' # off the window: a hovered button changes colour
   : >"$work/out"
   : >"$work/err"
-  WAYLAND_DEBUG=client as_user "$kavo" >"$work/out" 2>"$work/err" &
+  as_user_background env WAYLAND_DEBUG=client "$kavo" >"$work/out" 2>"$work/err"
   app=$!
   wait_check "one window" 1 windows
   geometry
@@ -193,6 +209,7 @@ ended() { # <how>
     kill "$app"
   fi
   wait "$app" || status=$?
+  app=
   check "$1: exit status" 0 "$status"
   check "$1: standard output" "" "$(cat "$work/out")"
   check "$1: standard error" "" "$(grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$work/err" || true)"
@@ -225,16 +242,27 @@ check "label follows the bound" different \
 check "bound stored at the second release" "$(utf16_hex 1009)" "$(stored_bound)"
 
 # Press and move on the bar's background: the window follows. The compositor takes the move
-# over where the pointer is once it has passed the drag threshold, so the window trails the
-# pointer by at most that much (8 px, and a step of 5 px in each direction).
+# over where the pointer is when the app hands it over, once the pointer has passed the drag
+# threshold (8 px): the pointer goes 10 px, waits there for the hand-over, then goes on to
+# +120,+64, and the window trails it by those first 10 px or so.
+move_by_bar() {
+  local x=$((X + 400)) y=$((Y + 16)) i chain
+  chain="move $x $y; down left; sleep 20; move $((x + 10)) $((y + 5)); sleep 400"
+  for i in $(seq 1 22); do
+    chain+="; sleep 20; move $((x + 10 + 110 * i / 22)) $((y + 5 + 59 * i / 22))"
+  done
+  pointer_commands "$chain; sleep 100; up left"
+  sleep 0.5
+  geometry
+}
 origin=$(place)
-unchanged_number "moving the window" press_move 400 16 120 64
+unchanged_number "moving the window" move_by_bar
 read -r dx dy <<<"$(awk -F, -v o="$origin" 'BEGIN { split(o, a, ",") } { print $1 - a[1], $2 - a[2] }' \
   <<<"$(place)")"
 check "moved right by the pointer's travel, less the threshold ($dx of 120)" yes \
-  "$([ "$dx" -gt 100 ] && [ "$dx" -le 120 ] && echo yes || echo no)"
+  "$([ "$dx" -ge 100 ] && [ "$dx" -le 120 ] && echo yes || echo no)"
 check "moved down by the pointer's travel, less the threshold ($dy of 64)" yes \
-  "$([ "$dy" -gt 44 ] && [ "$dy" -le 64 ] && echo yes || echo no)"
+  "$([ "$dy" -ge 50 ] && [ "$dy" -le 64 ] && echo yes || echo no)"
 check "moving the window stores no bound" "$(utf16_hex 1009)" "$(stored_bound)"
 # A press the page had opened would take up these moves without a button held.
 at 400 300 'sleep 50'
