@@ -70,8 +70,9 @@ stop_compositor() {
   rm -rf "$session"
 }
 
-# Runs a program as the session's user, with the session's environment.
-as_user() { "${_as_user[@]}" "$@"; }
+# Runs a program as the session's user, with the session's environment; one that hangs (on a
+# compositor that no longer answers) fails after 30 s.
+as_user() { timeout 30 "${_as_user[@]}" "$@"; }
 # The same in the background; $! is then the program's own process.
 as_user_background() { "${_as_user[@]}" "$@" & }
 
