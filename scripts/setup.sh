@@ -17,6 +17,9 @@ packages=(
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
   # the accessibility bus, and a reader of the tree as screen readers read it
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
+  # reader for its window tree, and the client library for the virtual pointer
+  sway grim wtype jq libwayland-dev
   # the page suite (Node.js and npm: see below)
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests

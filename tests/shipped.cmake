@@ -31,6 +31,14 @@ foreach(name keys hover accessibility)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
 endforeach()
 
+# The real executable on a headless Wayland compositor, driven by a virtual pointer and keyboard.
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+add_executable(virtual_pointer wayland/virtual_pointer.cpp)
+target_link_libraries(virtual_pointer PRIVATE PkgConfig::WAYLAND_CLIENT orvix_warnings)
+add_test(NAME e2e_wayland
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
+                 $<TARGET_FILE:virtual_pointer>)
+
 # The page in headless Chromium.
 add_test(NAME page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/page/run.sh)
 

@@ -1,4 +1,5 @@
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/gtk/window.hpp"
 
 #include <chrono>
@@ -170,6 +171,9 @@ class GtkEventLoop final : public EventLoop {
         ORVIX_ASSERT_MAIN_THREAD();
         GdkDisplay* display = gdk_display_get_default();
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        if (gtk::on_wayland(display)) {
+            return gtk::last_pointer_position(pointer);
+        }
         int x = 0, y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);

@@ -5,5 +5,6 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
 set(orvix_platform_libraries PkgConfig::WEBKIT)

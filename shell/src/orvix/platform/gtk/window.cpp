@@ -1,6 +1,7 @@
 #include "orvix/platform/gtk/window.hpp"
 
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/wayland.hpp"
 
 #include <memory>
 
@@ -9,7 +10,8 @@ namespace {
 
 constexpr const char* kWindowKey = "orvix-window";
 constexpr guint kMainButton = 1;
-constexpr guint kBackButton = 8; // X11's side buttons
+// The side buttons as GDK numbers them, on X11 and on Wayland alike (BTN_SIDE, BTN_EXTRA).
+constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
 
 Point scaled(int x, int y, int scale) {
@@ -122,8 +124,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
     connections_.push_back(connect(window, "key-press-event", on_key, this));
     connections_.push_back(connect(window, "delete-event", on_delete, this));
     connections_.push_back(connect(window, "window-state-event", on_state, this));
-    gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
-    connections_.push_back(connect(window, "property-notify-event", on_property, this));
+    watch_window_manager();
     connections_.push_back(connect(window, "destroy", on_destroy, this));
     if (config.maximized) {
         gtk_window_maximize(window);
@@ -268,6 +269,25 @@ gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer
         window.events_.maximized_changed(
             window, (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
     }
+    return FALSE;
+}
+
+// The window manager's answers to maximize and restore requests: on X11 it rewrites the
+// window's state property; a Wayland compositor, which has no window properties, answers each
+// request with a configure event (also when it changes nothing: some keep a floating window's
+// size and state as they are).
+void GtkWebWindow::watch_window_manager() {
+    GtkWidget* widget = GTK_WIDGET(window_.get());
+    if (on_wayland(gtk_widget_get_display(widget))) {
+        connections_.push_back(connect(widget, "configure-event", on_configure, this));
+    } else {
+        gtk_widget_add_events(widget, GDK_PROPERTY_CHANGE_MASK);
+        connections_.push_back(connect(widget, "property-notify-event", on_property, this));
+    }
+}
+
+gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+    static_cast<GtkWebWindow*>(self)->report_when_quiet();
     return FALSE;
 }
 

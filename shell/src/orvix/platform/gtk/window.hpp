@@ -50,6 +50,7 @@ class GtkWebWindow final : public Window {
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
     static void drop_source(GSource* source);
     static gboolean report_ended(gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
@@ -59,6 +60,9 @@ class GtkWebWindow final : public Window {
     // more than the drag threshold, as title bars do: a window manager that takes the
     // pointer at the press would swallow the second press of a double press.
     void begin_move_if_past_threshold(double x_root, double y_root, guint32 time);
+    // Listens for the window manager's answers to state requests, as the display server gives
+    // them.
+    void watch_window_manager();
     // Reports the maximized state once the window manager has been quiet for a moment.
     void report_when_quiet();
     // Runs `callback` with this window from the main loop, once; the source is kept in
