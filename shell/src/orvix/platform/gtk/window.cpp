@@ -101,6 +101,8 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
             window.schedule(window.ended_report_, g_idle_source_new(), report_ended);
         },
         this));
+    // First, so that a press on the resize border reaches nothing else.
+    grip_ = std::make_unique<ResizeGrip>(GTK_WIDGET(view_.get()));
     // Seen before the page gets them: a native move needs the press, side buttons become
     // page events, and the move waits for the pointer to travel.
     connections_.push_back(connect(view_.get(), "button-press-event", on_press, this));
@@ -153,6 +155,7 @@ GtkWebWindow::~GtkWebWindow() {
 
 void GtkWebWindow::release() {
     connections_.clear();
+    grip_.reset();
     quiet_report_.reset();
     ended_report_.reset();
     if (view_) {
