@@ -1,6 +1,7 @@
 #include "orvix/platform/gtk/window.hpp"
 
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/page_background.hpp"
 
 #include <memory>
 
@@ -121,6 +122,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
+    start_on_page_background(window, view_.get());
     connections_.push_back(connect(window, "key-press-event", on_key, this));
     connections_.push_back(connect(window, "delete-event", on_delete, this));
     connections_.push_back(connect(window, "window-state-event", on_state, this));
