@@ -7,6 +7,8 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_grip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shortcut_character.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shortcut_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
 set(orvix_platform_libraries PkgConfig::WEBKIT)

@@ -2,6 +2,7 @@
 
 #include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/page_background.hpp"
+#include "orvix/platform/gtk/shortcut_key.hpp"
 
 #include <memory>
 
@@ -28,17 +29,6 @@ bool prefers_dark() {
                  "gtk-theme-name", &name, nullptr);
     const String theme(name);
     return dark || (theme != nullptr && g_str_has_suffix(theme.get(), "-dark"));
-}
-
-// The key as the shell's shortcuts name it: a lower-case character or the key's name.
-std::string key_name(const GdkEventKey& event) {
-    const guint key = gdk_keyval_to_lower(event.keyval);
-    const gunichar character = gdk_keyval_to_unicode(key);
-    if (character > 0x20 && character < 0x7f) {
-        return std::string(1, static_cast<char>(character));
-    }
-    const char* name = gdk_keyval_name(key);
-    return name != nullptr ? name : "";
 }
 
 } // namespace
@@ -239,7 +229,7 @@ gboolean GtkWebWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
         return FALSE;
     }
     KeyPress key;
-    key.key = key_name(*event);
+    key.key = shortcut_key_name(*event);
     key.control = (event->state & GDK_CONTROL_MASK) != 0;
     key.shift = (event->state & GDK_SHIFT_MASK) != 0;
     key.alt = (event->state & GDK_MOD1_MASK) != 0;
