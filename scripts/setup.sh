@@ -12,8 +12,9 @@ packages=(
   clang-16 libclang-rt-16-dev
   # a virtual display with a window manager, and tools to drive and read it
   xvfb xauth openbox xdotool x11-utils wmctrl imagemagick sqlite3
-  # frames taken as fast as the display gives them (xwd); keyboard layouts (setxkbmap)
-  x11-apps x11-xkb-utils
+  # frames taken as fast as the display gives them (xwd); keyboard layouts (setxkbmap); the
+  # pointer's cursor read back (XFixes)
+  x11-apps x11-xkb-utils libxfixes-dev
   # the page suite (Node.js and npm: see below)
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Resizing the undecorated window by the border inside its edges, under a window manager:
+# the pointer shows the matching resize cursor there and the page's own cursor beside it;
 # a press on each side and each corner resizes the window in that direction while the
 # pointer travels, and the page sees none of it (the number stays, no bound is stored); a
 # press just beside the border is the page's, and a vertical drag there sets the bound; a
 # maximized window has no border. Runs under tests/with-display.sh.
 set -euo pipefail
 kavo=$1
+pointer_cursor=$2 # prints the name of the pointer's cursor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/kavo.sh"
@@ -62,6 +64,31 @@ wmctrl -ia "$window"
 origin=$(place)
 IFS=, read -r x0 y0 <<<"$origin"
 shot "$work/number-before.png" "$number_area"
+
+# The cursor at each point, the pointer coming from the body and from another edge: the
+# border's resize cursors, the page's arrow in the body beside it and on the bar.
+cursor_at() { # <x> <y>
+  xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.3
+  "$pointer_cursor"
+}
+while read -r x y expected; do
+  check "the cursor at $x,$y" "$expected" "$(cursor_at "$x" "$y")"
+done <<'CURSORS'
+400 300 left_ptr
+  2 300 left_side
+797 300 right_side
+400   1 top_side
+400 598 bottom_side
+  2   2 top_left_corner
+797 597 bottom_right_corner
+797   2 top_right_corner
+  2 597 bottom_left_corner
+  6 300 left_ptr
+400   5 left_ptr
+794 300 left_ptr
+400 594 left_ptr
+ 11  11 left_ptr
+CURSORS
 
 # Each side and each corner: a press inside the border at <x> <y>, a travel of <dx> <dy>,
 # and the change of the window's width, height and place that follows.

@@ -141,16 +141,29 @@ void ResizeGrip::show_cursor(ResizeEdge edge) {
         cursor = Ref<GdkCursor>::adopt(
             gdk_cursor_new_for_display(gdk_window_get_display(window), cursor_type(edge)));
     }
-    GdkCursor* shown = gdk_window_get_cursor(window);
+    if (watched_.get() != window) {
+        cursor_watch_ = Connection();
+        watched_ = Ref<GdkWindow>::retain(window);
+        cursor_watch_ = connect(window, "notify::cursor", on_cursor, this);
+    }
     if (!over_border_) {
-        page_cursor_ = Ref<GdkCursor>::retain(shown);
+        page_cursor_ = Ref<GdkCursor>::retain(gdk_window_get_cursor(window));
         over_border_ = true;
     }
-    // Set again on every move: a cursor the page asked for just before the pointer came
-    // over may arrive late.
-    if (shown != cursor.get()) {
-        gdk_window_set_cursor(window, cursor.get());
+    shown_ = cursor.get();
+    if (gdk_window_get_cursor(window) != shown_) {
+        gdk_window_set_cursor(window, shown_);
     }
+}
+
+void ResizeGrip::on_cursor(GdkWindow* window, GParamSpec*, gpointer self) {
+    auto& grip = *static_cast<ResizeGrip*>(self);
+    GdkCursor* asked = gdk_window_get_cursor(window);
+    if (!grip.over_border_ || asked == grip.shown_) {
+        return;
+    }
+    grip.page_cursor_ = Ref<GdkCursor>::retain(asked);
+    gdk_window_set_cursor(window, grip.shown_);
 }
 
 void ResizeGrip::give_back_cursor() {
@@ -158,6 +171,7 @@ void ResizeGrip::give_back_cursor() {
         return;
     }
     over_border_ = false;
+    shown_ = nullptr;
     GdkWindow* window = gtk_widget_get_window(view_);
     if (window != nullptr) {
         gdk_window_set_cursor(window, page_cursor_.get());

@@ -26,16 +26,23 @@ class ResizeGrip {
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean on_leave(GtkWidget*, GdkEventCrossing* event, gpointer self);
 
+    // The page may ask for its cursor at any time, not only as the pointer moves: over the
+    // border its wish is kept for later, and the border's cursor stays.
+    static void on_cursor(GdkWindow* window, GParamSpec*, gpointer self);
+
     ResizeEdge edge_at(GdkWindow* event_window, double x, double y) const;
     void show_cursor(ResizeEdge edge);
-    void give_back_cursor(); // the page's own cursor, as it was when the pointer came over
+    void give_back_cursor(); // the cursor the page asked for last
 
     GtkWidget* view_;
     bool over_border_ = false;
     bool pressed_ = false; // a press taken here, whose release the page must not see either
     Ref<GdkCursor> page_cursor_;
     std::array<Ref<GdkCursor>, 9> cursors_; // by edge, made when first shown
+    GdkCursor* shown_ = nullptr;            // one of cursors_, while over the border
     std::vector<Connection> connections_;
+    Ref<GdkWindow> watched_; // the view's own window, whose cursor the page sets
+    Connection cursor_watch_;
 };
 
 } // namespace orvix::platform::gtk
