@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The window's first frames, light and dark: from the moment the window is mapped to the
+# The window's first frames, light and dark (the dark variant named where the toolkit
+# starts, and asked for by its settings): from the moment the window is mapped to the
 # first number, every frame on the screen is either the page's background of the active
 # scheme (#ffffff light, #121212 dark) or the page itself; never the toolkit's own
 # background, nor a white view before a dark page. Runs under tests/with-display.sh.
@@ -107,4 +108,13 @@ for run in 1 2 3; do
   quit
   ended "dark, start $run"
 done
+
+# The dark variant asked for by the toolkit's settings rather than named at start.
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+sample_frames "$work/dark-settings"
+check_frames "dark by the settings" "$work/dark-settings" 18,18,18
+quit
+ended "dark by the settings"
+rm "$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 [ "$failures" -eq 0 ]
