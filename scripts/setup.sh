@@ -20,6 +20,9 @@ packages=(
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev
+  # frames taken as fast as the display gives them (xwd); keyboard layouts (setxkbmap); the
+  # pointer's cursor read back (XFixes)
+  x11-apps x11-xkb-utils libxfixes-dev
   # the page suite (Node.js and npm: see below)
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests

@@ -31,6 +31,19 @@ foreach(name keys hover accessibility)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
 endforeach()
 
+# The window's first frames in both schemes, shortcuts on other layouts, and its resize
+# border, whose cursors a small reader of the pointer's cursor names.
+foreach(name first_frame keyboard_layout)
+  add_test(NAME e2e_${name}
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
+endforeach()
+pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes x11)
+add_executable(pointer_cursor e2e/pointer_cursor.cpp)
+target_link_libraries(pointer_cursor PRIVATE PkgConfig::XFIXES orvix_warnings)
+add_test(NAME e2e_resize_border
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/resize_border_test.sh
+                 $<TARGET_FILE:kavo> $<TARGET_FILE:pointer_cursor>)
+
 # The real executable on a headless Wayland compositor, driven by a virtual pointer and keyboard.
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 add_executable(virtual_pointer wayland/virtual_pointer.cpp)

@@ -17,7 +17,8 @@ function(orvix_add_suite target)
 endfunction()
 
 add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_test.cpp
-                          unit/side_button_test.cpp)
+                          unit/side_button_test.cpp unit/resize_edge_test.cpp
+                          unit/shortcut_character_test.cpp)
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)
 

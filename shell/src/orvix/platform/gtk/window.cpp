@@ -1,6 +1,8 @@
 #include "orvix/platform/gtk/window.hpp"
 
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/page_background.hpp"
+#include "orvix/platform/gtk/shortcut_key.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 
 #include <memory>
@@ -29,17 +31,6 @@ bool prefers_dark() {
                  "gtk-theme-name", &name, nullptr);
     const String theme(name);
     return dark || (theme != nullptr && g_str_has_suffix(theme.get(), "-dark"));
-}
-
-// The key as the shell's shortcuts name it: a lower-case character or the key's name.
-std::string key_name(const GdkEventKey& event) {
-    const guint key = gdk_keyval_to_lower(event.keyval);
-    const gunichar character = gdk_keyval_to_unicode(key);
-    if (character > 0x20 && character < 0x7f) {
-        return std::string(1, static_cast<char>(character));
-    }
-    const char* name = gdk_keyval_name(key);
-    return name != nullptr ? name : "";
 }
 
 } // namespace
@@ -103,6 +94,8 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
             window.schedule(window.ended_report_, g_idle_source_new(), report_ended);
         },
         this));
+    // First, so that a press on the resize border reaches nothing else.
+    grip_ = std::make_unique<ResizeGrip>(GTK_WIDGET(view_.get()));
     // Seen before the page gets them: a native move needs the press, side buttons become
     // page events, and the move waits for the pointer to travel.
     connections_.push_back(connect(view_.get(), "button-press-event", on_press, this));
@@ -121,6 +114,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
+    start_on_page_background(window, view_.get());
     connections_.push_back(connect(window, "key-press-event", on_key, this));
     connections_.push_back(connect(window, "delete-event", on_delete, this));
     connections_.push_back(connect(window, "window-state-event", on_state, this));
@@ -154,6 +148,7 @@ GtkWebWindow::~GtkWebWindow() {
 
 void GtkWebWindow::release() {
     connections_.clear();
+    grip_.reset();
     quiet_report_.reset();
     ended_report_.reset();
     if (view_) {
@@ -235,7 +230,7 @@ gboolean GtkWebWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
         return FALSE;
     }
     KeyPress key;
-    key.key = key_name(*event);
+    key.key = shortcut_key_name(*event);
     key.control = (event->state & GDK_CONTROL_MASK) != 0;
     key.shift = (event->state & GDK_SHIFT_MASK) != 0;
     key.alt = (event->state & GDK_MOD1_MASK) != 0;

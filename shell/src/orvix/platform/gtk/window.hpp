@@ -1,9 +1,11 @@
 #pragma once
 
 #include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/gtk/resize_grip.hpp"
 #include "orvix/platform/platform.hpp"
 
 #include <gtk/gtk.h>
+#include <memory>
 #include <webkit2/webkit2.h>
 
 namespace orvix::platform::gtk {
@@ -79,6 +81,7 @@ class GtkWebWindow final : public Window {
     Ref<WebKitWebView> view_;
     Ref<GtkWindow> window_;
     std::vector<Connection> connections_; // after the references they are connected to
+    std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
 
     Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
     Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported

@@ -1,0 +1,46 @@
+#include "orvix/platform/gtk/page_background.hpp"
+
+#include "orvix/platform/gtk/owned.hpp"
+
+#include <string>
+
+namespace orvix::platform::gtk {
+namespace {
+
+// The page's background in each scheme.
+constexpr const char* kLight = "#ffffff";
+constexpr const char* kDark = "#121212";
+
+// The scheme the web view gives the page: dark when the active theme is, however it was
+// chosen (the dark variant asked for by the settings, a dark theme, or the theme's
+// variant named where the toolkit is started).
+bool dark_scheme(GtkWidget* widget) {
+    GdkRGBA background;
+    if (gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "theme_bg_color",
+                                       &background)) {
+        return 0.2126 * background.red + 0.7152 * background.green + 0.0722 * background.blue < 0.5;
+    }
+    gboolean dark = FALSE;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-application-prefer-dark-theme", &dark,
+                 nullptr);
+    return dark != FALSE;
+}
+
+} // namespace
+
+void start_on_page_background(GtkWindow* window, WebKitWebView* view) {
+    const char* colour = dark_scheme(GTK_WIDGET(window)) ? kDark : kLight;
+    GdkRGBA rgba;
+    gdk_rgba_parse(&rgba, colour);
+    // The view's own colour shows until the page paints its first frame.
+    webkit_web_view_set_background_color(view, &rgba);
+    // The window's shows from its mapping until the view draws.
+    const auto css = Ref<GtkCssProvider>::adopt(gtk_css_provider_new());
+    const std::string rule = std::string("window { background: ") + colour + "; }";
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                   GTK_STYLE_PROVIDER(css.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+} // namespace orvix::platform::gtk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace orvix::platform::gtk {
+
+// Makes the window and its web view start in the page's background of the active colour
+// scheme, so that from the first frame the window shows neither the toolkit's own
+// background nor a white view before a dark page. Call it before the window is shown.
+void start_on_page_background(GtkWindow* window, WebKitWebView* view);
+
+} // namespace orvix::platform::gtk
