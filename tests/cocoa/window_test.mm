@@ -352,6 +352,11 @@ TEST_F(WindowTest, ACloseRequestReachesThePageBeforeTheWindowGoes) {
 }
 @end
 
+// The delegate method of macOS 12 and later, which GNUstep's protocol does not name.
+@protocol SecureRestorableState <NSObject>
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app;
+@end
+
 namespace orvix {
 namespace {
 
@@ -447,6 +452,14 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
     EXPECT_EQ([ns_window_ styleMask], windowed);
     EXPECT_FALSE(window_->state().decorated);
+}
+
+// macOS 14 writes a warning to standard error at start unless the application's delegate
+// says that it supports secure restorable state.
+TEST(Application, SupportsSecureRestorableState) {
+    id<SecureRestorableState> delegate = static_cast<id<SecureRestorableState>>([NSApp delegate]);
+    ASSERT_TRUE([delegate respondsToSelector:@selector(applicationSupportsSecureRestorableState:)]);
+    EXPECT_TRUE([delegate applicationSupportsSecureRestorableState:NSApp]);
 }
 
 // AppKit asks the delegate and waits; the app settles its pages and quits, its clean-up runs
