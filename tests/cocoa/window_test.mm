@@ -446,6 +446,7 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     const NSWindowStyleMask asked = doubles::style_at_fullscreen_request();
     EXPECT_NE(asked & NSWindowStyleMaskTitled, 0U);
     EXPECT_NE(asked & NSWindowStyleMaskFullSizeContentView, 0U);
+    EXPECT_FALSE(window_->state().decorated); // to the shell, the window has none still
     // AppKit's transition, as Apple reports it to the delegate.
     id delegate = [ns_window_ delegate];
     [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];

@@ -58,14 +58,11 @@ class CocoaEventLoop final : public EventLoop {
     void quit(int code) override {
         ORVIX_ASSERT_MAIN_THREAD();
         exit_code_ = code;
-        switch (system_quit_.quit(code)) {
-        case SystemQuit::Ending::stop_loop:
+        const SystemQuit::Ending ending = system_quit_.quit(code);
+        if (ending == SystemQuit::Ending::stop_loop) {
             stop_loop();
-            break;
-        case SystemQuit::Ending::clean_up_and_agree:
-        case SystemQuit::Ending::clean_up_and_exit:
-            end_system_quit(code);
-            break;
+        } else {
+            end_system_quit(code, ending == SystemQuit::Ending::clean_up_and_agree);
         }
     }
 
@@ -77,14 +74,12 @@ class CocoaEventLoop final : public EventLoop {
 
     // The system asks the application to terminate.
     NSApplicationTerminateReply on_terminate_request() {
-        switch (system_quit_.requested(launched_ && quit_requested_)) {
-        case SystemQuit::Answer::now:
+        const SystemQuit::Answer answer = system_quit_.requested(launched_ && quit_requested_);
+        if (answer == SystemQuit::Answer::now) {
             return NSTerminateNow;
-        case SystemQuit::Answer::tell_and_wait:
+        }
+        if (answer == SystemQuit::Answer::tell_and_wait) {
             quit_requested_();
-            return NSTerminateLater;
-        case SystemQuit::Answer::wait:
-            break;
         }
         return NSTerminateLater;
     }
@@ -189,8 +184,9 @@ class CocoaEventLoop final : public EventLoop {
 
     // The clean-up runs from a task of its own: it destroys the shell, and this object with
     // it, which the caller of quit() may still be using. Only then does the system hear that
-    // it may end the process, which it does at once, with status 0.
-    void end_system_quit(int code) {
+    // it may end the process, which it does at once, with status 0; a failure ends it with
+    // its own code instead.
+    void end_system_quit(int code, bool agree) {
         if (ending_) {
             return;
         }
@@ -200,7 +196,7 @@ class CocoaEventLoop final : public EventLoop {
           if (clean_up) {
               clean_up(code);
           }
-          if (code == 0) {
+          if (agree) {
               [NSApp replyToApplicationShouldTerminate:YES];
           } else {
               std::_Exit(code);

@@ -488,7 +488,8 @@ WindowState CocoaWindow::state() const {
     s.minimized = [window isMiniaturized];
     s.maximized = zoom_.zoomed();
     s.focused = [window isKeyWindow];
-    s.decorated = (style & NSWindowStyleMaskTitled) != 0;
+    // Full screen lends a window without a title bar one for the while.
+    s.decorated = (windowed_style_.value_or(style) & NSWindowStyleMaskTitled) != 0;
     s.resizable = (style & NSWindowStyleMaskResizable) != 0;
     s.visible = [window isVisible];
     s.enabled = true; // an AppKit window cannot be disabled as a whole
@@ -520,7 +521,8 @@ void CocoaWindow::set_maximized(bool maximized) {
     }
     if (const auto target =
             zoom_.request(maximized, to_frame([window frame]), to_frame([screen visibleFrame]))) {
-        // Not animated: the frames on the way would end the zoomed state they lead to.
+        // This move is the request's, not the pointer's: a drag before it is over.
+        dragging_ = false;
         [window setFrame:to_rect(*target) display:YES];
     }
     report_zoom();
