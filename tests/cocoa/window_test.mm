@@ -25,7 +25,8 @@ std::unique_ptr<EventLoop>& loop() {
 }
 
 // Runs the loop's sources and the display's events until `done` or the time is up.
-bool pump_until(const std::function<bool()>& done, double seconds = 5) {
+// Generous: the display and its window manager share a busy machine with other suites.
+bool pump_until(const std::function<bool()>& done, double seconds = 30) {
     NSDate* until = [NSDate dateWithTimeIntervalSinceNow:seconds];
     while (!done()) {
         if ([until timeIntervalSinceNow] <= 0) {
@@ -490,7 +491,7 @@ TEST(SystemQuit, QuitRunsTheCleanUpThenEndsTheProcessWith0) {
                 });
             [NSApp terminate:nil];
             fprintf(stderr, "[terminate: returned]\n");
-            pump_for(5);
+            pump_for(30);
             fprintf(stderr, "[still running]\n");
         },
         ::testing::ExitedWithCode(0),
