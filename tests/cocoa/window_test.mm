@@ -240,6 +240,19 @@ TEST_F(WindowTest, ASchemeTaskIsAnsweredWithStatusHeadersAndBody) {
     }
 }
 
+TEST_F(WindowTest, ScriptsAndReloadsReachTheWebView) {
+    open();
+    window_->run_script("document.title = 'x'");
+    window_->evaluate("return 1 + 1;", [](Result<std::string>) {});
+    window_->reload();
+    const doubles::WebViewRecord record = doubles::record(web_view());
+    EXPECT_EQ(record.scripts, (std::vector<std::string>{"document.title = 'x'"}));
+    // The page writes the result as JSON itself.
+    ASSERT_EQ(record.calls.size(), 1U);
+    EXPECT_EQ(record.calls[0], "return JSON.stringify(await (async () => {\nreturn 1 + 1;\n})());");
+    EXPECT_EQ(record.reloads, 1);
+}
+
 TEST_F(WindowTest, ANewPageLoadingIsReported) {
     open();
     doubles::start_navigation(web_view());
