@@ -94,12 +94,15 @@ void run(Builder builder, ContextRoutine make_context) {
         die(kMainThread, shell.error().where,
             "error while running orvix application: " + shell.error().message);
     }
-    const int code = (*shell)->run();
-    if (code == 0) {
-        (*shell)->exit();
-    }
-    // The exit clean-up: the workers stop, then the windows and the rest go.
-    shell->reset();
+    const auto clean_up = [&shell](int code) {
+        if (code == 0) {
+            (*shell)->exit();
+        }
+        // The exit clean-up: the workers stop, then the windows and the rest go.
+        shell->reset();
+    };
+    const int code = (*shell)->run(clean_up);
+    clean_up(code);
     // A direct exit: nothing else is cleaned up.
     std::_Exit(code);
 }

@@ -283,7 +283,9 @@ void Shell::settled(Settling& settling) {
     }
 }
 
-int Shell::run() {
+int Shell::run(std::function<void(int code)> clean_up) {
+    // The system's quit waits for the pages as the quit key does.
+    loop_->on_system_quit([this] { quit_when_pages_settle(); }, std::move(clean_up));
     return loop_->run([this] {
         for (const auto& window : context_.config.windows) {
             if (!window.create) {

@@ -30,8 +30,10 @@ class Shell {
     Result<platform::Window*> open(const WindowConfig& config);
 
     // Runs the loop, opens the configured windows once it runs, and returns the exit
-    // code: 0 when the last window has closed or the app was told to quit.
-    int run();
+    // code: 0 when the last window has closed or the app was told to quit. `clean_up` is the
+    // app's clean-up, for the loop to run itself where the system ends the process (a quit
+    // the system asked for on macOS); run() does not return then.
+    int run(std::function<void(int code)> clean_up);
 
     // The exit event for the services.
     void exit();

@@ -1,7 +1,8 @@
 // What the macOS backend uses of Apple's AppKit, Foundation and C library that GNUstep 0.29
-// and glibc do not declare, with the names and types of Apple's SDK. Included ahead of every
-// source when the backend is checked against GNUstep on Linux; never used on Apple platforms.
-// Declarations only: the constants are defined by the programs that run against GNUstep.
+// and glibc do not declare, with the names, types, nullability and availability of Apple's
+// SDK. Included ahead of every source when the backend is checked against GNUstep on Linux;
+// never used on Apple platforms. Declarations only: the programs that run against GNUstep
+// define what they use (tests/cocoa/appkit_double.mm).
 
 #pragma once
 
@@ -17,25 +18,40 @@ static const NSEventModifierFlags NSEventModifierFlagControl = NSControlKeyMask;
 static const NSEventModifierFlags NSEventModifierFlagOption = NSAlternateKeyMask;
 static const NSEventModifierFlags NSEventModifierFlagCommand = NSCommandKeyMask;
 
+#include "apple_availability.h"
+
+NS_ASSUME_NONNULL_BEGIN
+
 typedef NSString* NSAboutPanelOptionKey;
-APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationName;
-APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion;
+APPKIT_EXPORT NSAboutPanelOptionKey const
+    NSAboutPanelOptionApplicationName API_AVAILABLE(macos(10.13));
+APPKIT_EXPORT NSAboutPanelOptionKey const
+    NSAboutPanelOptionApplicationVersion API_AVAILABLE(macos(10.13));
+
+typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
+    NSWindowTitleVisible = 0,
+    NSWindowTitleHidden = 1,
+} API_AVAILABLE(macos(10.10));
 
 @interface NSApplication (GNUstepGaps)
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
-- (NSMenu*)helpMenu;
-- (void)setHelpMenu:(NSMenu*)helpMenu;
+- (nullable NSMenu*)helpMenu;
+- (void)setHelpMenu:(nullable NSMenu*)helpMenu;
+- (void)activate API_AVAILABLE(macos(14.0));
 @end
 
 @interface NSWindow (GNUstepGaps)
-- (void)performWindowDragWithEvent:(NSEvent*)event;
-- (void)toggleFullScreen:(id)sender;
-- (NSPoint)convertPointToScreen:(NSPoint)point;
-- (NSAppearance*)effectiveAppearance;
+- (void)performWindowDragWithEvent:(NSEvent*)event API_AVAILABLE(macos(10.11));
+- (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
+- (NSPoint)convertPointToScreen:(NSPoint)point API_AVAILABLE(macos(10.12));
+- (NSAppearance*)effectiveAppearance API_AVAILABLE(macos(10.14));
+- (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility API_AVAILABLE(macos(10.10));
+- (void)setStyleMask:(NSWindowStyleMask)styleMask;
+- (void)setTitlebarAppearsTransparent:(BOOL)titlebarAppearsTransparent API_AVAILABLE(macos(10.10));
 @end
 
 @interface NSScreen (GNUstepGaps)
-- (NSString*)localizedName;
+- (NSString*)localizedName API_AVAILABLE(macos(10.15));
 @end
 
 @interface NSWorkspace (GNUstepGaps)
@@ -43,15 +59,17 @@ APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion;
 @end
 
 @interface NSHTTPURLResponse (GNUstepGaps)
-- (instancetype)initWithURL:(NSURL*)url
-                 statusCode:(NSInteger)statusCode
-                HTTPVersion:(NSString*)HTTPVersion
-               headerFields:(NSDictionary<NSString*, NSString*>*)headerFields;
+- (nullable instancetype)initWithURL:(NSURL*)url
+                          statusCode:(NSInteger)statusCode
+                         HTTPVersion:(nullable NSString*)HTTPVersion
+                        headerFields:(nullable NSDictionary<NSString*, NSString*>*)headerFields;
 @end
+
+NS_ASSUME_NONNULL_END
 
 #ifdef __cplusplus
 // macOS's form, which names the calling thread only; glibc's takes the thread as well.
-int pthread_setname_np(const char* name);
+int pthread_setname_np(const char* _Nonnull name);
 #endif
 
 #endif

@@ -141,6 +141,13 @@ class EventLoop {
     // Calls on_ready, then runs until quit() (at once when on_ready quit already).
     virtual int run(std::function<void()> on_ready) = 0;
     virtual void quit(int code) = 0;
+    // Where the system asks a running app to quit and waits for its answer (macOS: Quit in
+    // the application menu, logging out, shutting down), `requested` is called; the app quits
+    // through quit() once ready. The loop then runs `clean_up` with the code itself, inside
+    // the loop, and lets the system end the process: run() does not return. Elsewhere neither
+    // is called, and the app cleans up once run() returns. Set before run().
+    virtual void on_system_quit(std::function<void()> requested,
+                                std::function<void(int code)> clean_up) = 0;
     // A window and its web view, shown as the configuration says.
     virtual Result<std::unique_ptr<Window>>
     create_window(const WindowConfig& config, WebViewSetup setup, WindowEvents events) = 0;

@@ -1,11 +1,16 @@
 // The part of WebKit's public Objective-C interface that the macOS backend uses, with the
-// names and types of Apple's SDK (its properties written as their accessor methods), for
-// checking the backend's sources where no WebKit exists: GNUstep on Linux. Never used on
-// Apple platforms, where the real framework is. Declarations only: nothing here can run.
+// names, types, nullability and availability of Apple's SDK (its properties written as their
+// accessor methods), for checking the backend's sources where no WebKit exists: GNUstep on
+// Linux. Never used on Apple platforms, where the real framework is. Declarations only: the
+// GNUstep run of the backend links a stand-in of its own (tests/cocoa/webkit_double.mm).
 
 #pragma once
 
+#include "apple_availability.h"
+
 #import <AppKit/AppKit.h>
+
+NS_ASSUME_NONNULL_BEGIN
 
 @class WKWebView;
 @class WKUserContentController;
@@ -18,6 +23,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 @interface WKNavigation : NSObject
 @end
 
+API_AVAILABLE(macos(11.0))
 @interface WKContentWorld : NSObject
 + (WKContentWorld*)pageWorld;
 @end
@@ -35,10 +41,12 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 - (id)body;
 @end
 
+API_AVAILABLE(macos(11.0))
 @protocol WKScriptMessageHandlerWithReply <NSObject>
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message
-                 replyHandler:(void (^)(id reply, NSString* errorMessage))replyHandler;
+                 replyHandler:
+                     (void (^)(id _Nullable reply, NSString* _Nullable errorMessage))replyHandler;
 @end
 
 @interface WKUserContentController : NSObject
@@ -46,11 +54,12 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 - (void)addScriptMessageHandlerWithReply:
             (id<WKScriptMessageHandlerWithReply>)scriptMessageHandlerWithReply
                             contentWorld:(WKContentWorld*)contentWorld
-                                    name:(NSString*)name;
+                                    name:(NSString*)name API_AVAILABLE(macos(11.0));
 - (void)removeScriptMessageHandlerForName:(NSString*)name
-                             contentWorld:(WKContentWorld*)contentWorld;
+                             contentWorld:(WKContentWorld*)contentWorld API_AVAILABLE(macos(11.0));
 @end
 
+API_AVAILABLE(macos(10.13))
 @protocol WKURLSchemeTask <NSObject>
 - (NSURLRequest*)request;
 - (void)didReceiveResponse:(NSURLResponse*)response;
@@ -59,11 +68,13 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 - (void)didFailWithError:(NSError*)error;
 @end
 
+API_AVAILABLE(macos(10.13))
 @protocol WKURLSchemeHandler <NSObject>
 - (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask;
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask;
 @end
 
+API_AVAILABLE(macos(10.11))
 @interface WKWebsiteDataStore : NSObject
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)nonPersistentDataStore;
@@ -71,29 +82,35 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 
 @interface WKWebViewConfiguration : NSObject <NSCopying>
 - (void)setUserContentController:(WKUserContentController*)userContentController;
-- (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore;
-- (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler
-               forURLScheme:(NSString*)urlScheme;
+- (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore API_AVAILABLE(macos(10.11));
+- (void)setURLSchemeHandler:(nullable id<WKURLSchemeHandler>)urlSchemeHandler
+               forURLScheme:(NSString*)urlScheme API_AVAILABLE(macos(10.13));
 @end
 
 @protocol WKNavigationDelegate <NSObject>
 @optional
-- (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation;
-- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView;
+- (void)webView:(WKWebView*)webView
+    didStartProvisionalNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 
 @interface WKWebView : NSView
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
-- (void)setNavigationDelegate:(id<WKNavigationDelegate>)navigationDelegate;
-- (NSURL*)URL;
-- (WKNavigation*)loadRequest:(NSURLRequest*)request;
-- (WKNavigation*)reload;
+- (void)setNavigationDelegate:(nullable id<WKNavigationDelegate>)navigationDelegate;
+- (nullable NSURL*)URL;
+- (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
+- (nullable WKNavigation*)reload;
 - (void)evaluateJavaScript:(NSString*)javaScriptString
-         completionHandler:(void (^)(id result, NSError* error))completionHandler;
+         completionHandler:
+             (void (^_Nullable)(_Nullable id result, NSError* _Nullable error))completionHandler;
 - (void)callAsyncJavaScript:(NSString*)functionBody
-                  arguments:(NSDictionary<NSString*, id>*)arguments
-                    inFrame:(WKFrameInfo*)frame
+                  arguments:(nullable NSDictionary<NSString*, id>*)arguments
+                    inFrame:(nullable WKFrameInfo*)frame
              inContentWorld:(WKContentWorld*)contentWorld
-          completionHandler:(void (^)(id result, NSError* error))completionHandler;
-- (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo;
+          completionHandler:
+              (void (^_Nullable)(_Nullable id result, NSError* _Nullable error))completionHandler
+    API_AVAILABLE(macos(11.0));
+- (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo API_AVAILABLE(macos(11.0));
 @end
+
+NS_ASSUME_NONNULL_END

@@ -1,10 +1,13 @@
+#include "orvix/platform/cocoa/application.hpp"
 #include "orvix/platform/cocoa/main_thread.hpp"
 #include "orvix/platform/cocoa/menu.hpp"
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
 #include "orvix/platform/cocoa/window.hpp"
+#include "orvix/system_quit.hpp"
 
 #import <AppKit/AppKit.h>
+#include <cstdlib>
 #include <dispatch/dispatch.h>
 
 namespace orvix::platform::cocoa {
@@ -13,9 +16,8 @@ class CocoaEventLoop;
 
 using orvix::platform::cocoa::CocoaEventLoop;
 
-// The application's delegate: tells the loop once it runs, and turns the system's own
-// termination (Quit, logging out) into the end of the loop, so that the shell's exit path
-// runs as it does when the last window closes.
+// The application's delegate: tells the loop once it runs, and hands it the system's own
+// termination (Quit, logging out, shutting down), which waits until the app has cleaned up.
 @interface OrvixApplicationDelegate : NSObject <NSApplicationDelegate> {
     CocoaEventLoop* _loop;
 }
@@ -56,24 +58,36 @@ class CocoaEventLoop final : public EventLoop {
     void quit(int code) override {
         ORVIX_ASSERT_MAIN_THREAD();
         exit_code_ = code;
-        [NSApp stop:nil];
-        // stop: takes effect once the event being handled is done; a call from a queued task
-        // has none, so one is posted to end the loop now.
-        [NSApp postEvent:[NSEvent otherEventWithType:NSEventTypeApplicationDefined
-                                            location:NSZeroPoint
-                                       modifierFlags:0
-                                           timestamp:0
-                                        windowNumber:0
-                                             context:nil
-                                             subtype:0
-                                               data1:0
-                                               data2:0]
-                 atStart:YES];
+        const SystemQuit::Ending ending = system_quit_.quit(code);
+        if (ending == SystemQuit::Ending::stop_loop) {
+            stop_loop();
+        } else {
+            end_system_quit(code, ending == SystemQuit::Ending::clean_up_and_agree);
+        }
+    }
+
+    void on_system_quit(std::function<void()> requested,
+                        std::function<void(int)> clean_up) override {
+        quit_requested_ = std::move(requested);
+        clean_up_ = std::move(clean_up);
+    }
+
+    // The system asks the application to terminate.
+    NSApplicationTerminateReply on_terminate_request() {
+        const SystemQuit::Answer answer = system_quit_.requested(launched_ && quit_requested_);
+        if (answer == SystemQuit::Answer::now) {
+            return NSTerminateNow;
+        }
+        if (answer == SystemQuit::Answer::tell_and_wait) {
+            quit_requested_();
+        }
+        return NSTerminateLater;
     }
 
     // The application has finished launching: the loop runs.
     void on_launched() {
-        [NSApp activateIgnoringOtherApps:YES];
+        launched_ = true;
+        activate_application();
         if (on_ready_) {
             const auto ready = std::move(on_ready_);
             ready();
@@ -152,8 +166,51 @@ class CocoaEventLoop final : public EventLoop {
     void install_menu(const Menu& menu) override { cocoa::install_menu(menu); }
 
   private:
+    void stop_loop() {
+        [NSApp stop:nil];
+        // stop: takes effect once the event being handled is done; a call from a queued task
+        // has none, so one is posted to end the loop now.
+        [NSApp postEvent:[NSEvent otherEventWithType:NSEventTypeApplicationDefined
+                                            location:NSZeroPoint
+                                       modifierFlags:0
+                                           timestamp:0
+                                        windowNumber:0
+                                             context:nil
+                                             subtype:0
+                                               data1:0
+                                               data2:0]
+                 atStart:YES];
+    }
+
+    // The clean-up runs from a task of its own: it destroys the shell, and this object with
+    // it, which the caller of quit() may still be using. Only then does the system hear that
+    // it may end the process, which it does at once, with status 0; a failure ends it with
+    // its own code instead.
+    void end_system_quit(int code, bool agree) {
+        if (ending_) {
+            return;
+        }
+        ending_ = true;
+        const std::function<void(int)> clean_up = clean_up_;
+        dispatch_async(dispatch_get_main_queue(), ^{
+          if (clean_up) {
+              clean_up(code);
+          }
+          if (agree) {
+              [NSApp replyToApplicationShouldTerminate:YES];
+          } else {
+              std::_Exit(code);
+          }
+        });
+    }
+
     Owned<OrvixApplicationDelegate*> delegate_;
     std::function<void()> on_ready_;
+    std::function<void()> quit_requested_;
+    std::function<void(int)> clean_up_;
+    SystemQuit system_quit_;
+    bool launched_ = false;
+    bool ending_ = false; // the clean-up of a system quit is on its way
     int exit_code_ = 0;
     // Set and read on the main thread only; the queued tasks share it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -183,12 +240,13 @@ class CocoaEventLoop final : public EventLoop {
 
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
     (void)sender;
-    if (_loop == nullptr) {
-        return NSTerminateNow;
-    }
-    // The loop ends with 0 and the shell exits by itself, after its clean-up.
-    _loop->quit(0);
-    return NSTerminateCancel;
+    return _loop != nullptr ? _loop->on_terminate_request() : NSTerminateNow;
+}
+
+// Restored windows are decoded securely; macOS 14 warns at start without this.
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app {
+    (void)app;
+    return YES;
 }
 
 @end

@@ -1,9 +1,11 @@
 #include "orvix/platform/cocoa/window.hpp"
 
+#include "orvix/platform/cocoa/application.hpp"
 #include "orvix/platform/cocoa/main_thread.hpp"
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
 #include "orvix/platform/cocoa/text.hpp"
+#include "orvix/zoom_state.hpp"
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
@@ -27,9 +29,13 @@ using orvix::platform::cocoa::CocoaWindow;
 @end
 
 // A window that takes the keyboard and answers the standard window actions with or without a
-// title bar. AppKit makes a window without one neither key nor main, and its perform…
-// actions only beep when the window has no buttons to press.
-@interface OrvixNSWindow : NSWindow
+// title bar. AppKit makes a window without one neither key nor main, its perform… actions
+// only beep and their menu items stay greyed out when the window has no buttons to press,
+// it never reports such a window zoomed, and takes it to full screen only with a title bar.
+@interface OrvixNSWindow : NSWindow {
+    CocoaWindow* _owner;
+}
+- (void)setOwner:(CocoaWindow*)owner;
 @end
 
 // The web view, seeing the mouse before the page does: the last main-button press is kept
@@ -97,6 +103,14 @@ NSWindowStyleMask style_mask(const WindowConfig& config) {
     return style;
 }
 
+Frame to_frame(NSRect rect) {
+    return {NSMinX(rect), NSMinY(rect), NSWidth(rect), NSHeight(rect)};
+}
+
+NSRect to_rect(const Frame& frame) {
+    return NSMakeRect(frame.x, frame.y, frame.width, frame.height);
+}
+
 NSDictionary<NSString*, NSString*>* header_fields(const Response& response) {
     NSMutableDictionary<NSString*, NSString*>* fields = [NSMutableDictionary dictionary];
     for (const auto& [name, value] : response.headers) {
@@ -143,7 +157,13 @@ class CocoaWindow final : public Window {
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
-    void on_resize();
+    // The window moved; the user ended resizing it.
+    void on_moved();
+    void on_user_resized();
+    void on_fullscreen_transition(bool started);
+    // The style mask for full screen, given before AppKit is asked to take the window there.
+    void prepare_fullscreen();
+    bool zoomed() const { return zoom_.zoomed(); }
     void on_press(NSEvent* event);
     // False for buttons other than the side buttons: the web view handles those itself.
     bool on_side_button(NSEvent* event, bool press);
@@ -151,6 +171,8 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
+    // Tells the shell of a change of the zoomed state since it last heard.
+    void report_zoom();
 
     std::string label_;
     WebViewSetup setup_;
@@ -164,7 +186,16 @@ class CocoaWindow final : public Window {
     // Until the window closes; the shell's go-on for a close request shares it.
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     bool closing_ = false;
-    bool zoomed_ = false; // as last reported
+    // AppKit keeps no zoomed state for a window without a title bar: this one is the
+    // window's, with or without one.
+    ZoomState zoom_;
+    bool reported_zoomed_ = false;
+    // From the start of a full-screen transition to the end of the way back.
+    bool in_fullscreen_ = false;
+    // A move asked for from the page's last press: the window follows the user's pointer.
+    bool dragging_ = false;
+    // The style mask to give back after full screen, when the window had no title bar.
+    std::optional<NSWindowStyleMask> windowed_style_;
 };
 
 CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup setup,
@@ -211,6 +242,7 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
                     backing:NSBackingStoreBuffered
                       defer:NO]);
     OrvixNSWindow* window = window_.get();
+    [window setOwner:this];
     [window setReleasedWhenClosed:NO]; // this object holds the window's reference
     [window setTitle:ns_string(config.title)];
     [window setHasShadow:config.shadow];
@@ -218,6 +250,10 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     [window setCollectionBehavior:[window collectionBehavior] |
                                   NSWindowCollectionBehaviorFullScreenPrimary];
     [window setContentView:view];
+    // Keys and the Edit menu reach the page before any click: the window itself is the first
+    // responder until something else is made one.
+    [window setInitialFirstResponder:view];
+    [window makeFirstResponder:view];
     [window setDelegate:callbacks];
     if (config.center) {
         [window center];
@@ -228,13 +264,13 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
         [window setFrameTopLeftPoint:NSMakePoint(NSMinX(area), NSMaxY(area))];
     }
     if (config.maximized) {
-        [window zoom:nil];
+        set_maximized(true);
     }
     [view loadRequest:[NSURLRequest requestWithURL:url]];
     if (config.visible) {
         if (config.focus) {
             [window makeKeyAndOrderFront:nil];
-            [NSApp activateIgnoringOtherApps:YES];
+            activate_application();
         } else {
             [window orderFront:nil];
         }
@@ -262,6 +298,7 @@ void CocoaWindow::release() {
     *open_ = false;
     [callbacks_.get() detach];
     [view_.get() setOwner:nullptr];
+    [window_.get() setOwner:nullptr];
     [view_.get() setNavigationDelegate:nil];
     [window_.get() setDelegate:nil];
     [content_.get() removeScriptMessageHandlerForName:ns_string(setup_.message_handler)
@@ -345,18 +382,57 @@ void CocoaWindow::on_will_close() {
     }
 }
 
-void CocoaWindow::on_resize() {
-    const bool zoomed = [window_.get() isZoomed];
-    if (zoomed != zoomed_) {
-        zoomed_ = zoomed;
-        if (events_.maximized_changed) {
-            events_.maximized_changed(*this, zoomed);
-        }
+// A zoomed window the user moves or resizes is zoomed no more, as AppKit has it for a window
+// with a title bar. Told by the user's own actions, not by the frames the window passes
+// through: those include the zoom's own.
+void CocoaWindow::on_moved() {
+    if (dragging_ && !in_fullscreen_) {
+        zoom_.reshaped_by_user();
+        report_zoom();
+    }
+}
+
+void CocoaWindow::on_user_resized() {
+    if (!in_fullscreen_) {
+        zoom_.reshaped_by_user();
+        report_zoom();
+    }
+}
+
+void CocoaWindow::report_zoom() {
+    if (zoom_.zoomed() == reported_zoomed_) {
+        return;
+    }
+    reported_zoomed_ = zoom_.zoomed();
+    if (events_.maximized_changed) {
+        events_.maximized_changed(*this, reported_zoomed_);
+    }
+}
+
+void CocoaWindow::prepare_fullscreen() {
+    NSWindow* window = window_.get();
+    const NSWindowStyleMask style = [window styleMask];
+    if ((style & (NSWindowStyleMaskTitled | NSWindowStyleMaskFullScreen)) != 0) {
+        return;
+    }
+    // A title bar for the while, over the page and without a title; full screen hides it.
+    windowed_style_ = style;
+    [window setTitleVisibility:NSWindowTitleHidden];
+    [window setTitlebarAppearsTransparent:YES];
+    [window setStyleMask:style | NSWindowStyleMaskTitled | NSWindowStyleMaskFullSizeContentView];
+}
+
+void CocoaWindow::on_fullscreen_transition(bool started) {
+    in_fullscreen_ = started;
+    if (!started && windowed_style_) {
+        [window_.get() setStyleMask:*windowed_style_];
+        windowed_style_.reset();
     }
 }
 
 void CocoaWindow::on_press(NSEvent* event) {
     last_press_ = Owned<NSEvent*>::retain(event);
+    dragging_ = false;
 }
 
 bool CocoaWindow::on_side_button(NSEvent* event, bool press) {
@@ -410,9 +486,10 @@ WindowState CocoaWindow::state() const {
     s.outer_size = scaled(frame.size, scale);
     s.fullscreen = (style & NSWindowStyleMaskFullScreen) != 0;
     s.minimized = [window isMiniaturized];
-    s.maximized = [window isZoomed];
+    s.maximized = zoom_.zoomed();
     s.focused = [window isKeyWindow];
-    s.decorated = (style & NSWindowStyleMaskTitled) != 0;
+    // Full screen lends a window without a title bar one for the while.
+    s.decorated = (windowed_style_.value_or(style) & NSWindowStyleMaskTitled) != 0;
     s.resizable = (style & NSWindowStyleMaskResizable) != 0;
     s.visible = [window isVisible];
     s.enabled = true; // an AppKit window cannot be disabled as a whole
@@ -437,17 +514,25 @@ void CocoaWindow::minimize() {
 
 void CocoaWindow::set_maximized(bool maximized) {
     ORVIX_ASSERT_MAIN_THREAD();
-    // zoom: toggles: it is sent only when the window is not in the state asked for.
-    if (static_cast<bool>([window_.get() isZoomed]) != maximized) {
-        [window_.get() zoom:nil];
+    NSWindow* window = window_.get();
+    NSScreen* screen = [window screen] != nil ? [window screen] : [NSScreen mainScreen];
+    if (in_fullscreen_ || screen == nil) {
+        return;
     }
+    if (const auto target =
+            zoom_.request(maximized, to_frame([window frame]), to_frame([screen visibleFrame]))) {
+        // This move is the request's, not the pointer's: a drag before it is over.
+        dragging_ = false;
+        [window setFrame:to_rect(*target) display:YES];
+    }
+    report_zoom();
 }
 
 void CocoaWindow::set_fullscreen(bool fullscreen) {
     ORVIX_ASSERT_MAIN_THREAD();
     const bool now = ([window_.get() styleMask] & NSWindowStyleMaskFullScreen) != 0;
     if (now != fullscreen) {
-        [window_.get() toggleFullScreen:nil];
+        [window_.get() toggleFullScreen:nil]; // the window prepares its style itself
     }
 }
 
@@ -464,6 +549,7 @@ void CocoaWindow::start_dragging() {
         return; // released already: there is nothing to move
     }
     // AppKit follows the pointer from that press until the button is released.
+    dragging_ = true;
     [window_.get() performWindowDragWithEvent:last_press_.get()];
 }
 
@@ -549,10 +635,38 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     }
 }
 
-- (void)windowDidResize:(NSNotification*)notification {
+- (void)windowDidMove:(NSNotification*)notification {
     (void)notification;
     if (_window != nullptr) {
-        _window->on_resize();
+        _window->on_moved();
+    }
+}
+
+- (void)windowDidEndLiveResize:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_user_resized();
+    }
+}
+
+- (void)windowWillEnterFullScreen:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_fullscreen_transition(true);
+    }
+}
+
+- (void)windowDidFailToEnterFullScreen:(NSWindow*)window {
+    (void)window;
+    if (_window != nullptr) {
+        _window->on_fullscreen_transition(false);
+    }
+}
+
+- (void)windowDidExitFullScreen:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_fullscreen_transition(false);
     }
 }
 
@@ -603,6 +717,10 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 
 @implementation OrvixNSWindow
 
+- (void)setOwner:(CocoaWindow*)owner {
+    _owner = owner;
+}
+
 - (BOOL)canBecomeKeyWindow {
     return YES;
 }
@@ -627,6 +745,46 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 
 - (void)performZoom:(id)sender {
     [self zoom:sender];
+}
+
+- (void)zoom:(id)sender {
+    if (_owner == nullptr) {
+        [super zoom:sender];
+        return;
+    }
+    _owner->set_maximized(!_owner->zoomed());
+}
+
+- (BOOL)isZoomed {
+    return _owner != nullptr ? _owner->zoomed() : [super isZoomed];
+}
+
+- (void)toggleFullScreen:(id)sender {
+    if (_owner != nullptr) {
+        _owner->prepare_fullscreen();
+    }
+    [super toggleFullScreen:sender];
+}
+
+// Enabled by what the window can do, not by the buttons it shows. The full-screen item keeps
+// the label it was given.
+- (BOOL)validateMenuItem:(NSMenuItem*)item {
+    const SEL action = [item action];
+    const NSWindowStyleMask style = [self styleMask];
+    const bool fullscreen = (style & NSWindowStyleMaskFullScreen) != 0;
+    if (action == @selector(performClose:)) {
+        return (style & NSWindowStyleMaskClosable) != 0;
+    }
+    if (action == @selector(performMiniaturize:)) {
+        return (style & NSWindowStyleMaskMiniaturizable) != 0 && !fullscreen;
+    }
+    if (action == @selector(performZoom:)) {
+        return (style & NSWindowStyleMaskResizable) != 0 && !fullscreen;
+    }
+    if (action == @selector(toggleFullScreen:)) {
+        return YES; // the window prepares itself for full screen when it has no title bar
+    }
+    return [super validateMenuItem:item];
 }
 
 @end

@@ -119,6 +119,10 @@ class GtkEventLoop final : public EventLoop {
         }
     }
 
+    // Linux asks no app to quit and waits for its answer: Ctrl+Q is the shell's own shortcut.
+    void on_system_quit(std::function<void()> /*requested*/,
+                        std::function<void(int)> /*clean_up*/) override {}
+
     Result<std::unique_ptr<Window>> create_window(const WindowConfig& config, WebViewSetup setup,
                                                   WindowEvents events) override {
         ORVIX_ASSERT_MAIN_THREAD();

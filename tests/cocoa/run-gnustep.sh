@@ -4,7 +4,7 @@
 # starts daemons of its own (its notification centre) that outlive the program: the files go
 # to a temporary folder, and the program runs in a process namespace of its own, whose
 # processes all end with it.
-# Usage: run-menu-test.sh <program> [arguments...]
+# Usage: run-gnustep.sh <program> [arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d)

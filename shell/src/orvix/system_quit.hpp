@@ -1,0 +1,48 @@
+#pragma once
+
+namespace orvix {
+
+// A quit that the system asks for and then waits on (macOS: Quit in the application menu,
+// logging out, shutting down). The app answers "later", lets its pages settle as its own quit
+// key does, and quits; its clean-up and the services' exit then run inside the loop, before
+// it agrees, since the system ends the process as soon as it has the answer. Refusing would
+// abort a logout or a shutdown. Main thread only.
+class SystemQuit {
+  public:
+    // The answer to the system's request.
+    enum class Answer {
+        now,           // nothing of the app is there to ask: the system may end it at once
+        tell_and_wait, // the app is told, and the system waits until it agrees
+        wait,          // the app was told already: the system waits still
+    };
+    // How the loop ends when the app quits.
+    enum class Ending {
+        stop_loop,          // run() returns the code, and the app cleans up after it
+        clean_up_and_agree, // the system ends the process, with status 0
+        clean_up_and_exit,  // a failure while the system waited: the process ends with its code
+    };
+
+    // The system asks; `app_listens`: the loop runs and the app can be told.
+    Answer requested(bool app_listens) {
+        if (waiting_) {
+            return Answer::wait;
+        }
+        if (!app_listens) {
+            return Answer::now;
+        }
+        waiting_ = true;
+        return Answer::tell_and_wait;
+    }
+
+    Ending quit(int code) const {
+        if (!waiting_) {
+            return Ending::stop_loop;
+        }
+        return code == 0 ? Ending::clean_up_and_agree : Ending::clean_up_and_exit;
+    }
+
+  private:
+    bool waiting_ = false;
+};
+
+} // namespace orvix

@@ -1,0 +1,145 @@
+// What the macOS backend uses of AppKit and Apple's dispatch library that GNUstep 0.29 lacks,
+// standing in with GNUstep's own means. Where Apple's member does something GNUstep cannot
+// (full screen), the stand-in records the request instead.
+
+#include "doubles.hpp"
+
+#include <dispatch/dispatch.h>
+
+NSAboutPanelOptionKey const NSAboutPanelOptionApplicationName = @"ApplicationName";
+NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion = @"ApplicationVersion";
+
+namespace {
+int activation_count = 0;
+int fullscreen_count = 0;
+NSWindowStyleMask fullscreen_style = 0;
+} // namespace
+
+@implementation NSApplication (GNUstepGaps)
+- (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy {
+    (void)activationPolicy;
+    return YES;
+}
+- (NSMenu*)helpMenu {
+    return nil;
+}
+- (void)setHelpMenu:(NSMenu*)helpMenu {
+    (void)helpMenu;
+}
+- (void)activate {
+    ++activation_count;
+}
+@end
+
+@implementation NSWindow (GNUstepGaps)
+- (void)performWindowDragWithEvent:(NSEvent*)event {
+    (void)event;
+}
+- (void)toggleFullScreen:(id)sender {
+    (void)sender;
+    ++fullscreen_count;
+    fullscreen_style = [self styleMask];
+}
+- (NSPoint)convertPointToScreen:(NSPoint)point {
+    return [self convertBaseToScreen:point];
+}
+- (NSAppearance*)effectiveAppearance {
+    return [NSAppearance currentAppearance];
+}
+- (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility {
+    (void)titleVisibility;
+}
+- (void)setTitlebarAppearsTransparent:(BOOL)titlebarAppearsTransparent {
+    (void)titlebarAppearsTransparent;
+}
+// GNUstep fixes the style when the window is made; the mask alone changes here, which is
+// what the backend reads back.
+- (void)setStyleMask:(NSWindowStyleMask)styleMask {
+    _styleMask = styleMask;
+}
+@end
+
+@implementation NSScreen (GNUstepGaps)
+- (NSString*)localizedName {
+    return @"GNUstep screen";
+}
+@end
+
+// A queued block, run once by a timer of the main run loop in the modes where Apple's main
+// queue runs its tasks.
+@interface DoubleQueuedBlock : NSObject {
+    dispatch_block_t _block;
+}
+- (instancetype)initWithBlock:(dispatch_block_t)block;
+- (void)fire:(NSTimer*)timer;
+@end
+
+@implementation DoubleQueuedBlock
+- (instancetype)initWithBlock:(dispatch_block_t)block {
+    if ((self = [super init])) {
+        _block = Block_copy(block);
+    }
+    return self;
+}
+- (void)dealloc {
+    Block_release(_block);
+    [super dealloc];
+}
+- (void)fire:(NSTimer*)timer {
+    (void)timer;
+    _block();
+}
+@end
+
+namespace {
+
+void schedule(double seconds, dispatch_block_t block) {
+    DoubleQueuedBlock* task = [[[DoubleQueuedBlock alloc] initWithBlock:block] autorelease];
+    NSTimer* timer = [NSTimer timerWithTimeInterval:seconds
+                                             target:task
+                                           selector:@selector(fire:)
+                                           userInfo:nil
+                                            repeats:NO];
+    for (NSString* mode in @[ NSDefaultRunLoopMode, NSModalPanelRunLoopMode ]) {
+        [[NSRunLoop mainRunLoop] addTimer:timer forMode:mode];
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+dispatch_queue_t dispatch_get_main_queue(void) {
+    return nullptr;
+}
+
+void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
+    (void)queue;
+    schedule(0, block);
+}
+
+dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta) {
+    return when + static_cast<dispatch_time_t>(delta);
+}
+
+void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block) {
+    (void)queue;
+    schedule(static_cast<double>(when) / 1e9, block);
+}
+}
+
+namespace doubles {
+
+int activations() {
+    return activation_count;
+}
+
+NSWindowStyleMask style_at_fullscreen_request() {
+    return fullscreen_style;
+}
+
+int fullscreen_requests() {
+    return fullscreen_count;
+}
+
+} // namespace doubles

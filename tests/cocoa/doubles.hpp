@@ -1,0 +1,56 @@
+#pragma once
+
+// Stand-ins for what the macOS backend uses and GNUstep lacks, for running the backend against
+// GNUstep's AppKit: WebKit's classes (a web view that records what it is asked and lets the
+// test play the page), the few AppKit members GNUstep 0.29 has not, and Apple's dispatch
+// calls on the main queue (timers on the main run loop).
+
+#import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A scheme task as WebKit hands it to the page scheme's handler, keeping what it is answered.
+@interface DoubleSchemeTask : NSObject <WKURLSchemeTask> {
+    NSURLRequest* _request;
+    NSURLResponse* _response;
+    NSMutableData* _body;
+    NSError* _error;
+    int _finished;
+}
+- (instancetype)initWithURL:(NSURL*)url;
+- (NSURLResponse*)response;
+- (NSData*)body;
+- (NSError*)error;
+- (int)finished;
+@end
+
+namespace doubles {
+
+// What a web view was asked.
+struct WebViewRecord {
+    std::string loaded_url;
+    int reloads = 0;
+    std::vector<std::string> scripts; // run without waiting
+    std::vector<std::string> calls;   // async function bodies
+    std::vector<std::string> user_scripts;
+};
+WebViewRecord record(WKWebView* view);
+
+// The page posts `body` to the message handler registered as `name`; `replied` gets every
+// call of the reply handler WebKit passed along.
+void post_message(WKWebView* view, NSString* name, id body,
+                  std::function<void(id reply, NSString* error)> replied);
+// The page asks its scheme for `url`; false when no handler is registered for the scheme.
+bool request_page(WKWebView* view, DoubleSchemeTask* task);
+// A navigation starts, as WebKit reports it to the navigation delegate.
+void start_navigation(WKWebView* view);
+
+// How often the application was brought to the front.
+int activations();
+// The style mask a window had when it was asked for full screen, and how often it was.
+NSWindowStyleMask style_at_fullscreen_request();
+int fullscreen_requests();
+
+} // namespace doubles

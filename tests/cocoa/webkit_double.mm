@@ -1,0 +1,407 @@
+// WebKit's classes as the macOS backend uses them, standing in where WebKit does not exist.
+// Nothing is shown or run: the web view records what it is asked, and the test plays the
+// page through doubles.hpp. The classes the backend only creates are clusters: their alloc
+// hands out a subclass that keeps state (GNUstep's runtime has no instance variables outside
+// the interface, and the interface is Apple's).
+
+#include "doubles.hpp"
+
+#include <map>
+
+@interface DoubleUserScript : WKUserScript {
+    NSString* _source;
+}
+- (NSString*)source;
+@end
+
+@interface DoubleContentController : WKUserContentController {
+    NSMutableArray* _scripts;
+    NSMutableDictionary* _handlers;
+}
+- (NSArray*)scripts;
+- (id<WKScriptMessageHandlerWithReply>)handlerNamed:(NSString*)name;
+@end
+
+@interface DoubleConfiguration : WKWebViewConfiguration {
+    WKUserContentController* _controller;
+    WKWebsiteDataStore* _store;
+    NSMutableDictionary* _schemeHandlers;
+}
+- (DoubleContentController*)controller;
+- (id<WKURLSchemeHandler>)handlerForScheme:(NSString*)scheme;
+@end
+
+@interface DoubleScriptMessage : WKScriptMessage {
+    id _body;
+}
+- (instancetype)initWithBody:(id)body;
+@end
+
+namespace {
+
+// The web view's state, kept beside it: the backend subclasses WKWebView as Apple declares
+// it, without instance variables.
+struct WebViewState {
+    DoubleConfiguration* configuration = nil;
+    id<WKNavigationDelegate> navigation_delegate = nil; // not retained, as in WebKit
+    NSURL* url = nil;
+    doubles::WebViewRecord record;
+};
+
+std::map<const void*, WebViewState>& states() {
+    static std::map<const void*, WebViewState> all;
+    return all;
+}
+
+} // namespace
+
+@implementation WKNavigation
+@end
+
+@implementation WKContentWorld
++ (WKContentWorld*)pageWorld {
+    static WKContentWorld* world = [[WKContentWorld alloc] init];
+    return world;
+}
+@end
+
+@implementation WKFrameInfo
+- (id)copyWithZone:(NSZone*)zone {
+    (void)zone;
+    return [self retain];
+}
+@end
+
+@implementation WKUserScript
++ (id)allocWithZone:(NSZone*)zone {
+    return self == [WKUserScript class] ? [DoubleUserScript allocWithZone:zone]
+                                        : [super allocWithZone:zone];
+}
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly {
+    (void)source;
+    (void)injectionTime;
+    (void)forMainFrameOnly;
+    return [super init];
+}
+- (id)copyWithZone:(NSZone*)zone {
+    (void)zone;
+    return [self retain];
+}
+@end
+
+@implementation DoubleUserScript
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly {
+    if ((self = [super initWithSource:source
+                        injectionTime:injectionTime
+                     forMainFrameOnly:forMainFrameOnly])) {
+        _source = [source copy];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_source release];
+    [super dealloc];
+}
+- (NSString*)source {
+    return _source;
+}
+@end
+
+@implementation WKScriptMessage
+- (id)body {
+    return nil;
+}
+@end
+
+@implementation DoubleScriptMessage
+- (instancetype)initWithBody:(id)body {
+    if ((self = [super init])) {
+        _body = [body retain];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_body release];
+    [super dealloc];
+}
+- (id)body {
+    return _body;
+}
+@end
+
+@implementation WKUserContentController
++ (id)allocWithZone:(NSZone*)zone {
+    return self == [WKUserContentController class] ? [DoubleContentController allocWithZone:zone]
+                                                   : [super allocWithZone:zone];
+}
+- (void)addUserScript:(WKUserScript*)userScript {
+    (void)userScript;
+}
+- (void)addScriptMessageHandlerWithReply:(id<WKScriptMessageHandlerWithReply>)handler
+                            contentWorld:(WKContentWorld*)contentWorld
+                                    name:(NSString*)name {
+    (void)handler;
+    (void)contentWorld;
+    (void)name;
+}
+- (void)removeScriptMessageHandlerForName:(NSString*)name
+                             contentWorld:(WKContentWorld*)contentWorld {
+    (void)name;
+    (void)contentWorld;
+}
+@end
+
+// Keeps its scripts and, as WebKit does, a strong reference to each message handler.
+@implementation DoubleContentController
+- (instancetype)init {
+    if ((self = [super init])) {
+        _scripts = [[NSMutableArray alloc] init];
+        _handlers = [[NSMutableDictionary alloc] init];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_scripts release];
+    [_handlers release];
+    [super dealloc];
+}
+- (void)addUserScript:(WKUserScript*)userScript {
+    [_scripts addObject:userScript];
+}
+- (void)addScriptMessageHandlerWithReply:(id<WKScriptMessageHandlerWithReply>)handler
+                            contentWorld:(WKContentWorld*)contentWorld
+                                    name:(NSString*)name {
+    (void)contentWorld;
+    [_handlers setObject:handler forKey:name];
+}
+- (void)removeScriptMessageHandlerForName:(NSString*)name
+                             contentWorld:(WKContentWorld*)contentWorld {
+    (void)contentWorld;
+    [_handlers removeObjectForKey:name];
+}
+- (NSArray*)scripts {
+    return _scripts;
+}
+- (id<WKScriptMessageHandlerWithReply>)handlerNamed:(NSString*)name {
+    return [_handlers objectForKey:name];
+}
+@end
+
+@implementation WKWebsiteDataStore
++ (WKWebsiteDataStore*)defaultDataStore {
+    static WKWebsiteDataStore* store = [[WKWebsiteDataStore alloc] init];
+    return store;
+}
++ (WKWebsiteDataStore*)nonPersistentDataStore {
+    return [[[WKWebsiteDataStore alloc] init] autorelease];
+}
+@end
+
+@implementation WKWebViewConfiguration
++ (id)allocWithZone:(NSZone*)zone {
+    return self == [WKWebViewConfiguration class] ? [DoubleConfiguration allocWithZone:zone]
+                                                  : [super allocWithZone:zone];
+}
+- (id)copyWithZone:(NSZone*)zone {
+    (void)zone;
+    return [self retain];
+}
+- (void)setUserContentController:(WKUserContentController*)userContentController {
+    (void)userContentController;
+}
+- (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore {
+    (void)websiteDataStore;
+}
+- (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler
+               forURLScheme:(NSString*)urlScheme {
+    (void)urlSchemeHandler;
+    (void)urlScheme;
+}
+@end
+
+// Keeps its parts, and each scheme's handler with a strong reference, as WebKit does.
+@implementation DoubleConfiguration
+- (instancetype)init {
+    if ((self = [super init])) {
+        _schemeHandlers = [[NSMutableDictionary alloc] init];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_controller release];
+    [_store release];
+    [_schemeHandlers release];
+    [super dealloc];
+}
+- (void)setUserContentController:(WKUserContentController*)userContentController {
+    [userContentController retain];
+    [_controller release];
+    _controller = userContentController;
+}
+- (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore {
+    [websiteDataStore retain];
+    [_store release];
+    _store = websiteDataStore;
+}
+- (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler
+               forURLScheme:(NSString*)urlScheme {
+    [_schemeHandlers setObject:urlSchemeHandler forKey:urlScheme];
+}
+- (DoubleContentController*)controller {
+    return static_cast<DoubleContentController*>(_controller);
+}
+- (id<WKURLSchemeHandler>)handlerForScheme:(NSString*)scheme {
+    return [_schemeHandlers objectForKey:scheme];
+}
+@end
+
+@implementation WKWebView
+- (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration {
+    if ((self = [super initWithFrame:frame])) {
+        states()[self].configuration =
+            static_cast<DoubleConfiguration*>([configuration copyWithZone:nullptr]);
+    }
+    return self;
+}
+- (void)dealloc {
+    const auto found = states().find(self);
+    if (found != states().end()) {
+        [found->second.configuration release];
+        [found->second.url release];
+        states().erase(found);
+    }
+    [super dealloc];
+}
+- (BOOL)acceptsFirstResponder {
+    return YES;
+}
+- (void)setNavigationDelegate:(id<WKNavigationDelegate>)navigationDelegate {
+    states()[self].navigation_delegate = navigationDelegate;
+}
+- (NSURL*)URL {
+    return states()[self].url;
+}
+- (WKNavigation*)loadRequest:(NSURLRequest*)request {
+    WebViewState& state = states()[self];
+    [state.url release];
+    state.url = [[request URL] retain];
+    state.record.loaded_url = [[state.url absoluteString] UTF8String];
+    return [[[WKNavigation alloc] init] autorelease];
+}
+- (WKNavigation*)reload {
+    ++states()[self].record.reloads;
+    return [[[WKNavigation alloc] init] autorelease];
+}
+- (void)evaluateJavaScript:(NSString*)javaScriptString
+         completionHandler:(void (^)(id result, NSError* error))completionHandler {
+    (void)completionHandler;
+    states()[self].record.scripts.push_back([javaScriptString UTF8String]);
+}
+- (void)callAsyncJavaScript:(NSString*)functionBody
+                  arguments:(NSDictionary<NSString*, id>*)arguments
+                    inFrame:(WKFrameInfo*)frame
+             inContentWorld:(WKContentWorld*)contentWorld
+          completionHandler:(void (^)(id result, NSError* error))completionHandler {
+    (void)arguments;
+    (void)frame;
+    (void)contentWorld;
+    (void)completionHandler;
+    states()[self].record.calls.push_back([functionBody UTF8String]);
+}
+- (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo {
+    return [NSPrintOperation printOperationWithView:self printInfo:printInfo];
+}
+@end
+
+@implementation DoubleSchemeTask
+- (instancetype)initWithURL:(NSURL*)url {
+    if ((self = [super init])) {
+        _request = [[NSURLRequest alloc] initWithURL:url];
+        _body = [[NSMutableData alloc] init];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_request release];
+    [_response release];
+    [_body release];
+    [_error release];
+    [super dealloc];
+}
+- (NSURLRequest*)request {
+    return _request;
+}
+- (void)didReceiveResponse:(NSURLResponse*)response {
+    [response retain];
+    [_response release];
+    _response = response;
+}
+- (void)didReceiveData:(NSData*)data {
+    [_body appendData:data];
+}
+- (void)didFinish {
+    ++_finished;
+}
+- (void)didFailWithError:(NSError*)error {
+    [error retain];
+    [_error release];
+    _error = error;
+}
+- (NSURLResponse*)response {
+    return _response;
+}
+- (NSData*)body {
+    return _body;
+}
+- (NSError*)error {
+    return _error;
+}
+- (int)finished {
+    return _finished;
+}
+@end
+
+namespace doubles {
+
+WebViewRecord record(WKWebView* view) {
+    WebViewRecord copy = states()[view].record;
+    for (WKUserScript* script in [[states()[view].configuration controller] scripts]) {
+        copy.user_scripts.push_back([[static_cast<DoubleUserScript*>(script) source] UTF8String]);
+    }
+    return copy;
+}
+
+void post_message(WKWebView* view, NSString* name, id body,
+                  std::function<void(id reply, NSString* error)> replied) {
+    DoubleContentController* controller = [states()[view].configuration controller];
+    id<WKScriptMessageHandlerWithReply> handler = [controller handlerNamed:name];
+    DoubleScriptMessage* message = [[[DoubleScriptMessage alloc] initWithBody:body] autorelease];
+    [handler userContentController:controller
+           didReceiveScriptMessage:message
+                      replyHandler:^(id reply, NSString* error) {
+                        replied(reply, error);
+                      }];
+}
+
+bool request_page(WKWebView* view, DoubleSchemeTask* task) {
+    id<WKURLSchemeHandler> handler =
+        [states()[view].configuration handlerForScheme:[[[task request] URL] scheme]];
+    if (handler == nil) {
+        return false;
+    }
+    [handler webView:view startURLSchemeTask:task];
+    return true;
+}
+
+void start_navigation(WKWebView* view) {
+    id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
+    if ([delegate respondsToSelector:@selector(webView:didStartProvisionalNavigation:)]) {
+        [delegate webView:view didStartProvisionalNavigation:nil];
+    }
+}
+
+} // namespace doubles

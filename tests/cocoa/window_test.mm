@@ -1,0 +1,536 @@
+// The macOS backend's window and event loop, run against GNUstep's AppKit on a virtual
+// display, with the stand-ins of doubles.hpp for WebKit and for what GNUstep lacks. The
+// tests drive the backend through the seam, as the shell does, and play the page through
+// the stand-in web view. Where GNUstep's AppKit behaves unlike Apple's, the test says so and
+// checks the backend's own part.
+
+#include "doubles.hpp"
+#include "orvix/platform/platform.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvix {
+namespace {
+
+using platform::EventLoop;
+using platform::Window;
+
+std::unique_ptr<EventLoop>& loop() {
+    static std::unique_ptr<EventLoop> opened;
+    return opened;
+}
+
+// Runs the loop's sources and the display's events until `done` or the time is up.
+// Generous: the display and its window manager share a busy machine with other suites.
+bool pump_until(const std::function<bool()>& done, double seconds = 30) {
+    NSDate* until = [NSDate dateWithTimeIntervalSinceNow:seconds];
+    while (!done()) {
+        if ([until timeIntervalSinceNow] <= 0) {
+            return false;
+        }
+        @autoreleasepool {
+            NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                                untilDate:[NSDate dateWithTimeIntervalSinceNow:0.01]
+                                                   inMode:NSDefaultRunLoopMode
+                                                  dequeue:YES];
+            if (event != nil) {
+                [NSApp sendEvent:event];
+            }
+        }
+    }
+    return true;
+}
+
+void pump_for(double seconds) {
+    pump_until([] { return false; }, seconds);
+}
+
+std::string text(NSString* value) {
+    return value != nil ? [value UTF8String] : "(nil)";
+}
+
+// What the window told the shell, in order.
+struct Heard {
+    std::vector<std::string> events;
+    std::vector<bool> maximized;
+    std::vector<platform::SideButton> buttons;
+    std::function<void()> go_on;
+    bool visible_when_close_requested = false;
+};
+
+WindowConfig main_window() {
+    WindowConfig config;
+    config.label = "main";
+    config.title = "Kāvo";
+    config.decorations = false;
+    return config;
+}
+
+platform::WebViewSetup page_setup() {
+    platform::WebViewSetup setup;
+    setup.page_scheme = "orvix";
+    setup.message_handler = "ipc";
+    setup.url = "orvix://localhost/index.html";
+    setup.scripts = {"window.first = 1", "window.second = 2"};
+    setup.serve = [](std::string_view url) {
+        Response response;
+        response.status = url.ends_with("missing") ? 404 : 200;
+        response.headers = {{"Content-Type", "text/html"}, {"X-Part", "a"}, {"X-Part", "b"}};
+        response.body = std::string("<p>") + std::string(url) + "</p>";
+        return response;
+    };
+    return setup;
+}
+
+// A window as the shell makes one: it keeps the events, and deletes the window when told it
+// is gone, as the shell's window list does.
+class WindowTest : public ::testing::Test {
+  protected:
+    void open(const WindowConfig& config = main_window(), platform::WindowEvents events = {}) {
+        heard_ = std::make_shared<Heard>();
+        auto heard = heard_;
+        if (!events.message) {
+            events.message = [this](Window&, std::string, std::string text,
+                                    platform::MessageReply reply) {
+                heard_->events.push_back("message " + text);
+                if (on_message_) {
+                    on_message_(text, std::move(reply));
+                }
+            };
+        }
+        events.load_started = [heard](Window&) { heard->events.push_back("load started"); };
+        events.maximized_changed = [heard](Window&, bool maximized) {
+            heard->maximized.push_back(maximized);
+        };
+        events.close_requested = [heard](Window& window, std::function<void()> go_on) {
+            heard->events.push_back("close requested");
+            heard->visible_when_close_requested = window.state().visible;
+            heard->go_on = std::move(go_on);
+        };
+        events.side_button = [heard](Window&, const platform::SideButton& button) {
+            heard->buttons.push_back(button);
+        };
+        events.destroyed = [this, heard](Window&) {
+            heard->events.push_back("destroyed");
+            window_.reset();
+        };
+        auto made = loop()->create_window(config, page_setup(), std::move(events));
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        window_ = *std::move(made);
+        ns_window_ = newest_window();
+        ASSERT_NE(ns_window_, nil);
+    }
+
+    void TearDown() override {
+        window_.reset();
+        pump_for(0.05);
+    }
+
+    static NSWindow* newest_window() {
+        NSWindow* found = nil;
+        for (NSWindow* window in [NSApp windows]) {
+            if ([window isKindOfClass:NSClassFromString(@"OrvixNSWindow")] && [window isVisible]) {
+                found = window;
+            }
+        }
+        return found;
+    }
+
+    WKWebView* web_view() const { return static_cast<WKWebView*>([ns_window_ contentView]); }
+
+    std::unique_ptr<Window> window_;
+    NSWindow* ns_window_ = nil;
+    std::shared_ptr<Heard> heard_;
+    std::function<void(const std::string&, platform::MessageReply)> on_message_;
+};
+
+TEST_F(WindowTest, MainIsBorderlessAt800x600AndKeyWithTheWebViewFirstResponder) {
+    const int activations_before = doubles::activations();
+    open();
+    const platform::WindowState state = window_->state();
+    EXPECT_EQ(state.title, "Kāvo");
+    EXPECT_FALSE(state.decorated);
+    EXPECT_EQ([ns_window_ styleMask] & NSWindowStyleMaskTitled, 0U);
+    EXPECT_EQ(state.inner_size.width, 800);
+    EXPECT_EQ(state.inner_size.height, 600);
+    EXPECT_TRUE(state.visible);
+    EXPECT_FALSE(state.maximized);
+    // Keys reach the page before any click: the web view is the first responder at once.
+    EXPECT_TRUE([web_view() isKindOfClass:[WKWebView class]]);
+    EXPECT_EQ([ns_window_ firstResponder], web_view());
+    EXPECT_EQ([ns_window_ initialFirstResponder], web_view());
+    // Key once the window manager has focused it; the application was brought forward.
+    EXPECT_TRUE(pump_until([this] { return window_->state().focused; }));
+    EXPECT_EQ([NSApp keyWindow], ns_window_);
+    EXPECT_GT(doubles::activations(), activations_before);
+    // The page: its address loaded, its scripts at document start in order.
+    const doubles::WebViewRecord record = doubles::record(web_view());
+    EXPECT_EQ(record.loaded_url, "orvix://localhost/index.html");
+    EXPECT_EQ(record.user_scripts,
+              (std::vector<std::string>{"window.first = 1", "window.second = 2"}));
+}
+
+// WebKit expects the reply handler to be called exactly once, whatever the shell does.
+TEST_F(WindowTest, APageMessageGetsExactlyOneReply) {
+    struct Case {
+        const char* name;
+        id body;
+        std::function<void(const std::string&, platform::MessageReply)> shell;
+        const char* reply;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"answered", @"ping",
+         [](const std::string& text, platform::MessageReply reply) { reply("pong to " + text); },
+         "pong to ping", nullptr},
+        {"answered twice", @"ping",
+         [](const std::string&, platform::MessageReply reply) {
+             reply("first");
+             reply("second");
+         },
+         "first", nullptr},
+        {"answered later", @"ping",
+         [](const std::string&, platform::MessageReply reply) {
+             loop()->post_to_main([reply] { reply("later"); });
+         },
+         "later", nullptr},
+        {"dropped", @"ping", [](const std::string&, platform::MessageReply) {}, nullptr,
+         "the shell dropped this message unanswered"},
+        {"not text", @42, nullptr, nullptr, "the shell takes only text messages on this handler"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on_message_ = c.shell;
+        auto replies = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+        doubles::post_message(web_view(), @"ipc", c.body, [replies](id reply, NSString* error) {
+            replies->emplace_back(reply != nil ? text(reply) : "(nil)", text(error));
+        });
+        pump_for(0.05);
+        ASSERT_EQ(replies->size(), 1U);
+        EXPECT_EQ(replies->front().first, c.reply != nullptr ? c.reply : "(nil)");
+        EXPECT_EQ(replies->front().second, c.error != nullptr ? c.error : "(nil)");
+    }
+}
+
+TEST_F(WindowTest, ASchemeTaskIsAnsweredWithStatusHeadersAndBody) {
+    open();
+    for (const auto& [address, status] : std::vector<std::pair<NSString*, NSInteger>>{
+             {@"orvix://localhost/index.html", 200}, {@"orvix://localhost/missing", 404}}) {
+        SCOPED_TRACE(text(address));
+        DoubleSchemeTask* task =
+            [[[DoubleSchemeTask alloc] initWithURL:[NSURL URLWithString:address]] autorelease];
+        ASSERT_TRUE(doubles::request_page(web_view(), task));
+        ASSERT_TRUE([[task response] isKindOfClass:[NSHTTPURLResponse class]]);
+        NSHTTPURLResponse* response = static_cast<NSHTTPURLResponse*>([task response]);
+        EXPECT_EQ([response statusCode], status);
+        EXPECT_EQ(text([[response URL] absoluteString]), text(address));
+        NSDictionary* fields = [response allHeaderFields];
+        EXPECT_EQ(text([fields objectForKey:@"Content-Type"]), "text/html");
+        // A header named twice is sent once, its values joined.
+        EXPECT_EQ(text([fields objectForKey:@"X-Part"]), "a, b");
+        const std::string body(static_cast<const char*>([[task body] bytes]), [[task body] length]);
+        EXPECT_EQ(body, "<p>" + text(address) + "</p>");
+        EXPECT_EQ([task finished], 1);
+        EXPECT_EQ([task error], nil);
+    }
+}
+
+TEST_F(WindowTest, ScriptsAndReloadsReachTheWebView) {
+    open();
+    window_->run_script("document.title = 'x'");
+    window_->evaluate("return 1 + 1;", [](Result<std::string>) {});
+    window_->reload();
+    const doubles::WebViewRecord record = doubles::record(web_view());
+    EXPECT_EQ(record.scripts, (std::vector<std::string>{"document.title = 'x'"}));
+    // The page writes the result as JSON itself.
+    ASSERT_EQ(record.calls.size(), 1U);
+    EXPECT_EQ(record.calls[0], "return JSON.stringify(await (async () => {\nreturn 1 + 1;\n})());");
+    EXPECT_EQ(record.reloads, 1);
+}
+
+TEST_F(WindowTest, ANewPageLoadingIsReported) {
+    open();
+    doubles::start_navigation(web_view());
+    EXPECT_EQ(heard_->events, (std::vector<std::string>{"load started"}));
+}
+
+// AppKit never reports a window without a title bar zoomed; the backend keeps the state.
+// GNUstep's window manager places a borderless window where it is told, as AppKit does.
+TEST_F(WindowTest, ToggledTwiceTheWindowIsMaximizedThenRestoredAndBothAreReported) {
+    struct Case {
+        const char* name;
+        std::function<void(Window&, NSWindow*)> toggle;
+    };
+    const Case cases[] = {
+        {"from the shell",
+         [](Window& window, NSWindow*) { window.set_maximized(!window.state().maximized); }},
+        {"from the Window menu's Zoom",
+         [](Window&, NSWindow* window) { [window performZoom:nil]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        pump_for(0.1);
+        const NSRect before = [ns_window_ frame];
+        const NSRect visible = [[ns_window_ screen] visibleFrame];
+
+        // The frames asked for; GNUstep's window manager may still move the window after,
+        // which changes nothing of its state.
+        c.toggle(*window_, ns_window_);
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], visible));
+        pump_for(0.1);
+        EXPECT_TRUE(window_->state().maximized);
+        EXPECT_TRUE([ns_window_ isZoomed]);
+
+        c.toggle(*window_, ns_window_);
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], before));
+        pump_for(0.1);
+        EXPECT_FALSE(window_->state().maximized);
+        EXPECT_FALSE([ns_window_ isZoomed]);
+        EXPECT_EQ(heard_->maximized, (std::vector<bool>{true, false}));
+        window_.reset();
+    }
+}
+
+// The frames a zoom passes through, and the late ones GNUstep's window system reports, leave
+// it zoomed; a resize by the user, as AppKit reports its end, does not.
+TEST_F(WindowTest, AZoomedWindowResizedByTheUserIsZoomedNoMoreAndThatIsReported) {
+    open();
+    window_->set_maximized(true);
+    pump_for(0.3);
+    EXPECT_TRUE(window_->state().maximized);
+    [[ns_window_ delegate] performSelector:@selector(windowDidEndLiveResize:) withObject:nil];
+    EXPECT_FALSE(window_->state().maximized);
+    EXPECT_EQ(heard_->maximized, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowTest, ACloseRequestReachesThePageBeforeTheWindowGoes) {
+    open();
+    window_->close();
+    EXPECT_EQ(heard_->events, (std::vector<std::string>{"close requested"}));
+    EXPECT_TRUE(heard_->visible_when_close_requested);
+    EXPECT_TRUE([ns_window_ isVisible]);
+    // A second request while the page is told asks nothing more.
+    window_->close();
+    EXPECT_EQ(heard_->events.size(), 1U);
+    ASSERT_TRUE(heard_->go_on);
+    heard_->go_on();
+    pump_for(0.05);
+    EXPECT_EQ(heard_->events, (std::vector<std::string>{"close requested", "destroyed"}));
+    EXPECT_EQ(window_, nullptr); // deleted from its own destroyed report
+    EXPECT_EQ(newest_window(), nil);
+}
+
+// GNUstep's events carry no button number of their own: the test's event carries it, as
+// Apple's does.
+} // namespace
+} // namespace orvix
+
+@interface SideButtonEvent : NSEvent {
+    NSInteger _button;
+    NSPoint _location;
+    NSEventModifierFlags _flags;
+}
+- (instancetype)initWithButton:(NSInteger)button
+                      location:(NSPoint)location
+                         flags:(NSEventModifierFlags)flags;
+@end
+
+@implementation SideButtonEvent
+- (instancetype)initWithButton:(NSInteger)button
+                      location:(NSPoint)location
+                         flags:(NSEventModifierFlags)flags {
+    if ((self = [super init])) {
+        _button = button;
+        _location = location;
+        _flags = flags;
+    }
+    return self;
+}
+- (NSInteger)buttonNumber {
+    return _button;
+}
+- (NSPoint)locationInWindow {
+    return _location;
+}
+- (NSEventModifierFlags)modifierFlags {
+    return _flags;
+}
+- (NSInteger)clickCount {
+    return 1;
+}
+@end
+
+// The delegate method of macOS 12 and later, which GNUstep's protocol does not name.
+@protocol SecureRestorableState <NSObject>
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app;
+@end
+
+namespace orvix {
+namespace {
+
+TEST_F(WindowTest, SideButtonsReachTheShellAs3And4WithTheirCoordinates) {
+    open();
+    pump_for(0.1);
+    const NSPoint at = NSMakePoint(120, 150); // from the bottom-left corner, as AppKit counts
+    // GNUstep's window has a frame of its own around the content; AppKit's borderless one has
+    // none. The view's own conversion says where the point is in it.
+    const NSPoint in_view = [web_view() convertPoint:at fromView:nil];
+    const NSPoint on_screen = [ns_window_ convertBaseToScreen:at];
+    const double screen_height = NSHeight([[[NSScreen screens] firstObject] frame]);
+
+    SideButtonEvent* back =
+        [[[SideButtonEvent alloc] initWithButton:3 location:at
+                                           flags:NSEventModifierFlagShift] autorelease];
+    SideButtonEvent* forward =
+        [[[SideButtonEvent alloc] initWithButton:4 location:at
+                                           flags:NSEventModifierFlagCommand] autorelease];
+    SideButtonEvent* middle = [[[SideButtonEvent alloc] initWithButton:2 location:at
+                                                                 flags:0] autorelease];
+    [web_view() otherMouseDown:back];
+    [web_view() otherMouseUp:forward];
+    [web_view() otherMouseDown:middle]; // the web view's own
+    ASSERT_EQ(heard_->buttons.size(), 2U);
+
+    const platform::SideButton& pressed = heard_->buttons[0];
+    EXPECT_TRUE(pressed.press);
+    EXPECT_EQ(pressed.button, 3);
+    EXPECT_EQ(pressed.buttons & 8, 8); // held while pressed
+    EXPECT_EQ(pressed.detail, 1);
+    EXPECT_EQ(pressed.x, in_view.x);
+    EXPECT_EQ(pressed.y, 600 - in_view.y); // from the top, as the page counts
+    EXPECT_EQ(pressed.screen_x, on_screen.x);
+    EXPECT_EQ(pressed.screen_y, screen_height - on_screen.y);
+    EXPECT_TRUE(pressed.shift);
+    EXPECT_FALSE(pressed.meta);
+
+    const platform::SideButton& released = heard_->buttons[1];
+    EXPECT_FALSE(released.press);
+    EXPECT_EQ(released.button, 4);
+    EXPECT_EQ(released.buttons & 16, 0); // no longer held
+    EXPECT_TRUE(released.meta);
+    EXPECT_FALSE(released.shift);
+}
+
+// The standard window actions stay enabled on a window without title-bar buttons; they go by
+// what the window may do.
+TEST_F(WindowTest, WindowMenuItemsAreEnabledByWhatTheWindowMayDo) {
+    struct Case {
+        const char* action;
+        bool enabled;
+        bool enabled_when_fixed;
+    };
+    const Case cases[] = {
+        {"performClose:", true, false},
+        {"performMiniaturize:", true, false},
+        {"performZoom:", true, false},
+        {"toggleFullScreen:", true, true},
+    };
+    WindowConfig fixed = main_window();
+    fixed.closable = fixed.minimizable = fixed.resizable = false;
+    for (const bool is_fixed : {false, true}) {
+        open(is_fixed ? fixed : main_window());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.action) + (is_fixed ? " (fixed)" : ""));
+            NSMenuItem* item = [[[NSMenuItem alloc]
+                initWithTitle:@"item"
+                       action:NSSelectorFromString([NSString stringWithUTF8String:c.action])
+                keyEquivalent:@""] autorelease];
+            EXPECT_EQ(static_cast<bool>([ns_window_ validateMenuItem:item]),
+                      is_fixed ? c.enabled_when_fixed : c.enabled);
+        }
+        window_.reset();
+    }
+}
+
+// GNUstep has no full screen: the stand-in records the request. What is the backend's own is
+// the style the window has when AppKit is asked (a title bar, which AppKit needs, over the
+// page and hidden by full screen) and the borderless style given back on the way out.
+TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
+    open();
+    const NSWindowStyleMask windowed = [ns_window_ styleMask];
+    const int before = doubles::fullscreen_requests();
+    window_->set_fullscreen(true);
+    ASSERT_EQ(doubles::fullscreen_requests(), before + 1);
+    const NSWindowStyleMask asked = doubles::style_at_fullscreen_request();
+    EXPECT_NE(asked & NSWindowStyleMaskTitled, 0U);
+    EXPECT_NE(asked & NSWindowStyleMaskFullSizeContentView, 0U);
+    EXPECT_FALSE(window_->state().decorated); // to the shell, the window has none still
+    // AppKit's transition, as Apple reports it to the delegate.
+    id delegate = [ns_window_ delegate];
+    [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+    [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
+    EXPECT_EQ([ns_window_ styleMask], windowed);
+    EXPECT_FALSE(window_->state().decorated);
+}
+
+// macOS 14 writes a warning to standard error at start unless the application's delegate
+// says that it supports secure restorable state.
+TEST(Application, SupportsSecureRestorableState) {
+    id<SecureRestorableState> delegate = static_cast<id<SecureRestorableState>>([NSApp delegate]);
+    ASSERT_TRUE([delegate respondsToSelector:@selector(applicationSupportsSecureRestorableState:)]);
+    EXPECT_TRUE([delegate applicationSupportsSecureRestorableState:NSApp]);
+}
+
+// AppKit asks the delegate and waits; the app settles its pages and quits, its clean-up runs
+// inside the loop, and only then does AppKit end the process, with status 0, having told
+// the application's observers. Apple's terminate: runs the loop itself while it waits;
+// GNUstep's returns, and the test runs the loop. Run in a process of its own.
+TEST(SystemQuit, QuitRunsTheCleanUpThenEndsTheProcessWith0) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            [[NSNotificationCenter defaultCenter]
+                addObserverForName:NSApplicationWillTerminateNotification
+                            object:nil
+                             queue:nil
+                        usingBlock:^(NSNotification*) {
+                          fprintf(stderr, "[will terminate]\n");
+                        }];
+            loop()->on_system_quit(
+                [] {
+                    fprintf(stderr, "[asked to quit]\n");
+                    // The pages settle first, as the quit key waits for them.
+                    loop()->run_after(std::chrono::milliseconds(50), [] { loop()->quit(0); });
+                },
+                [](int code) {
+                    fprintf(stderr, "[clean-up %d]\n", code);
+                    loop().reset(); // the shell and its loop go
+                });
+            [NSApp terminate:nil];
+            fprintf(stderr, "[terminate: returned]\n");
+            pump_for(30);
+            fprintf(stderr, "[still running]\n");
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[asked to quit\\].*\\[clean-up 0\\].*\\[will terminate\\]");
+}
+
+} // namespace
+} // namespace orvix
+
+int main(int argc, char** argv) {
+    @autoreleasepool {
+        [NSApplication sharedApplication];
+        ::testing::InitGoogleTest(&argc, argv);
+        auto opened = orvix::platform::open_event_loop("kavo", "com.you.kavo");
+        if (!opened) {
+            fprintf(stderr, "%s\n", opened.error().message.c_str());
+            return 1;
+        }
+        orvix::loop() = *std::move(opened);
+        // The tests run once the loop runs, as the shell's windows open.
+        int result = 1;
+        orvix::loop()->run([&result] {
+            result = RUN_ALL_TESTS();
+            orvix::loop()->quit(result);
+        });
+        orvix::loop().reset();
+        return result;
+    }
+}
