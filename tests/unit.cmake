@@ -80,6 +80,11 @@ add_executable(bridge_tests unit/ipc_test.cpp unit/greet_test.cpp unit/path_grou
 target_link_libraries(bridge_tests PRIVATE kavo_app acl_app_permissions GTest::gtest_main
                                            orvix_warnings)
 orvix_add_suite(bridge_tests)
+# The bridge reading messages, in a program that counts every byte it allocates.
+add_executable(bridge_message_tests unit/bridge_message_test.cpp)
+target_link_libraries(bridge_message_tests PRIVATE kavo_app acl_app_permissions GTest::gtest_main
+                                                   orvix_warnings)
+orvix_add_suite(bridge_message_tests)
 
 # The opener: its scope and its launcher with a fake default handler on PATH; showing items
 # on a private session bus, with a fake file manager and without any.
@@ -87,6 +92,10 @@ add_executable(opener_tests unit/opener_scope_test.cpp unit/opener_launch_test.c
 target_link_libraries(opener_tests PRIVATE orvix acl_app_permissions GTest::gtest_main
                                            orvix_warnings)
 orvix_add_suite(opener_tests)
+add_executable(fd_lister unit/fd_lister.cpp)
+target_link_libraries(fd_lister PRIVATE orvix_warnings)
+target_compile_definitions(opener_tests PRIVATE FD_LISTER="$<TARGET_FILE:fd_lister>")
+add_dependencies(opener_tests fd_lister)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_executable(fake_file_manager unit/fake_file_manager.cpp)
 target_link_libraries(fake_file_manager PRIVATE PkgConfig::GIO orvix_warnings)

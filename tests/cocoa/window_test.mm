@@ -94,8 +94,9 @@ class WindowTest : public ::testing::Test {
         heard_ = std::make_shared<Heard>();
         auto heard = heard_;
         if (!events.message) {
-            events.message = [this](Window&, std::string, std::string text,
+            events.message = [this](Window&, const std::string&, const platform::PostedText& posted,
                                     platform::MessageReply reply) {
+                const std::string text(posted.whole().text);
                 heard_->events.push_back("message " + text);
                 if (on_message_) {
                     on_message_(text, std::move(reply));

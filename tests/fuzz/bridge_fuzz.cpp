@@ -1,6 +1,6 @@
 // libFuzzer target: a whole page message through the bridge's pure core, the way the shell
-// runs it: the text read, the run key checked, then dispatch under Kāvo's permission set into
-// the groups that need no window (path, event, app) and the greeting. Every message is
+// runs it: the run key checked at the lead, the text read, then dispatch under Kāvo's permission
+// set into the groups that need no window (path, event, app) and the greeting. Every message is
 // answered exactly once, with JSON text the page can read; events emitted on the way are
 // delivered as scripts holding their payload's JSON.
 
@@ -65,13 +65,13 @@ Core& core() {
 std::vector<std::string> answer(std::string_view text) {
     Core& shell = core();
     std::vector<std::string> answers;
+    if (!orvix::key_leads(kKey, text)) {
+        answers.push_back(orvix::encode_reply(orvix::wrong_key_reply()));
+        return answers;
+    }
     auto message = orvix::parse_message(text);
     if (!message) {
         answers.push_back(orvix::encode_reply(orvix::failure(message.error().message)));
-        return answers;
-    }
-    if (!orvix::key_matches(kKey, message->key)) {
-        answers.push_back(orvix::encode_reply(orvix::wrong_key_reply()));
         return answers;
     }
     orvix::Request request = std::move(message->request);

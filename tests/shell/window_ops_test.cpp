@@ -410,5 +410,49 @@ TEST_F(WindowOpsTest, PageHearsTheCloseRequestBeforeItsWindowGoes) {
     }
 }
 
+// A page stuck in an endless loop has its web process ended about ten seconds on, and the page
+// is loaded again in a new one, in the same window and with what it had stored; one line on
+// standard error says so.
+TEST_F(WindowOpsTest, APageThatStopsAnsweringIsLoadedAgain) {
+    ASSERT_EQ(eval("localStorage.setItem('kavo_max_range', '4321'); window.before = true;"
+                   "return true;"),
+              true);
+    platform::Window* const before = find("main");
+    const std::string err = capture_stderr([&] {
+        window_->run_script("setTimeout(() => { for (;;) {} }, 0);");
+        // Asked afresh now and then (an ask of the stuck page may never be answered), for
+        // at most about forty seconds.
+        auto reloaded = std::make_shared<bool>(false);
+        for (int round = 0; round < 8 && !*reloaded; ++round) {
+            window_->evaluate("return location.protocol === 'orvix:' && !window.before &&"
+                              " document.readyState === 'complete';",
+                              [reloaded](const Result<std::string>& answer) {
+                                  *reloaded = *reloaded || (answer && *answer == "true");
+                              });
+            pump_until([reloaded] { return *reloaded; });
+        }
+        EXPECT_TRUE(*reloaded) << "the stuck page was not loaded again";
+    });
+    EXPECT_EQ(find("main"), before) << "the window is the same";
+    EXPECT_EQ(eval("return localStorage.getItem('kavo_max_range');"), "4321");
+    EXPECT_EQ(err, "orvix: the web process of window `main` stopped answering and was ended; "
+                   "reloading its page\n");
+}
+
+// A listener that never returns holds the close up for a moment only.
+TEST_F(WindowOpsTest, ACloseGoesOnWhenTheCloseListenerNeverReturns) {
+    const Geometry window = geometry();
+    ASSERT_FALSE(window.id.empty());
+    ASSERT_EQ(eval("await window.__ORVIX__.event.listen('orvix://close-requested', () => {"
+                   "  for (;;) {}"
+                   "});"
+                   "return true;"),
+              true);
+    std::system(("wmctrl -ic " + window.id).c_str());
+    pump_until([] { return find("main") == nullptr; });
+    EXPECT_EQ(find("main"), nullptr) << "the window did not close";
+    open(main_window());
+}
+
 } // namespace
 } // namespace orvix::testing

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,16 @@ class FakeLauncher {
     }
     ~FakeLauncher() {
         setenv("PATH", saved_path_.c_str(), 1);
-        std::filesystem::remove_all(dir_);
+        // A call may still be writing its records (its streams come after its arguments):
+        // the folder is removed once it is done.
+        std::error_code failed;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::filesystem::remove_all(dir_, failed);
+            if (!failed) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     FakeLauncher(const FakeLauncher&) = delete;
     FakeLauncher& operator=(const FakeLauncher&) = delete;

@@ -8,9 +8,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +110,69 @@ TEST(OpenerLaunch, TheProgramStartsInASessionOfItsOwnWithNothingInherited) {
     EXPECT_NE(fields["NSpgid"], std::to_string(getpgrp()));
     EXPECT_NE(fields["NSsid"], fields["Pid"]) << "a session leader could gain a terminal";
     EXPECT_EQ(launcher.streams(), "fd0=/dev/null fd1=/dev/null fd2=/dev/null ");
+}
+
+TEST(OpenerLaunch, TheProgramInheritsNoDescriptorButItsStandardStreams) {
+    FakeLauncher launcher;
+    const std::string listed = launcher.dir() + "/descriptors";
+    // What the shell holds open without close-on-exec: a device, and a pipe marked only after
+    // it was made (as another thread may be doing at the moment of the fork).
+    const int device = open("/dev/urandom", O_RDONLY);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const int high = dup2(device, 300);
+    const auto started = spawn_detached(std::vector<std::string>{FD_LISTER, listed});
+    for (const int descriptor : {device, pipe_ends[0], pipe_ends[1], high}) {
+        close(descriptor);
+    }
+    ASSERT_TRUE(started) << started.error().message;
+    std::string descriptors;
+    for (int attempt = 0; attempt < 250 && descriptors.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(listed);
+        descriptors.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(descriptors, "0\n1\n2\n");
+}
+
+// On Linux a named program is an installed desktop application (here one of the user's, whose
+// program is the fake launcher), named by its desktop-file id or its name; an executable on
+// PATH is no application.
+TEST(OpenerLaunch, WithNamesAnInstalledDesktopApplication) {
+    FakeLauncher launcher;
+    const std::string data = launcher.dir() + "/data";
+    std::filesystem::create_directories(data + "/applications");
+    std::ofstream(data + "/applications/orvix-test-viewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Orvix Test Viewer\nExec=" << launcher.dir()
+        << "/xdg-open %u\n";
+    // Read once, on the first lookup: this test's process makes none before.
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const OpenerScope scope{{{"https://*", true}}, {}, {}, {}};
+    const std::string url = "https://example.com/a b";
+    struct Case {
+        std::string with;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"orvix-test-viewer", "started"},
+        {"orvix-test-viewer.desktop", "started"},
+        {"Orvix Test Viewer", "started"},
+        {"sh", "unknown program sh"},
+        {"xdg-open", "unknown program xdg-open"},
+        {launcher.dir() + "/xdg-open", "unknown program " + launcher.dir() + "/xdg-open"},
+        {"orvix-test", "unknown program orvix-test"},
+    };
+    std::size_t started = 0;
+    for (const Case& c : cases) {
+        const auto opened = open_url(scope, url, c.with, Desktop::freedesktop);
+        EXPECT_EQ(opened ? "started" : opened.error().message, c.expected) << c.with;
+        started += opened ? 1 : 0;
+        // One at a time: each call's record is whole before the next starts.
+        EXPECT_EQ(launcher.wait_for_calls(started).size(), started) << c.with;
+    }
+    EXPECT_EQ(launcher.calls(), std::vector<FakeLauncher::Call>(3, {url}));
+    EXPECT_EQ(launcher.streams(), "fd0=/dev/null fd1=/dev/null fd2=/dev/null ");
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(OpenerLaunch, AFailureToStartIsTheSystemErrorsText) {

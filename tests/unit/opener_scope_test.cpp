@@ -97,6 +97,10 @@ class OpenerPathScope : public ::testing::Test {
         }
         fs::create_symlink("../secret.txt", dir_ + "/Docs/to-secret");
         fs::create_symlink("../Docs/report.txt", dir_ + "/elsewhere/to-report");
+        // Links whose targets do not exist (yet), and one to a folder.
+        fs::create_symlink("../elsewhere/not-yet.txt", dir_ + "/Docs/dangling");
+        fs::create_symlink("sub/later.txt", dir_ + "/Docs/later");
+        fs::create_symlink("../elsewhere", dir_ + "/Docs/to-elsewhere");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -164,6 +168,26 @@ TEST_F(OpenerPathScope, PathDecisions) {
          refused + "{dir}/Docs/../secret.txt"},
         // A path that does not exist is matched as it is.
         {{{"{dir}/Docs/*", {}}}, {}, "{dir}/Docs/new.txt", {}, true, kAllowed},
+        // ...unless a link on the way leads elsewhere, also one whose target does not exist.
+        {{{"{dir}/Docs/*", {}}},
+         {},
+         "{dir}/Docs/dangling",
+         {},
+         true,
+         refused + "{dir}/Docs/dangling"},
+        {{{"{dir}/Docs/*", {}}, {"{dir}/elsewhere/*", {}}},
+         {{"{dir}/elsewhere/not-yet.txt", {}}},
+         "{dir}/Docs/dangling",
+         {},
+         true,
+         refused + "{dir}/Docs/dangling"},
+        {{{"{dir}/Docs/*/*", {}}},
+         {},
+         "{dir}/Docs/to-elsewhere/new.txt",
+         {},
+         true,
+         refused + "{dir}/Docs/to-elsewhere/new.txt"},
+        {{{"{dir}/Docs/*/*", {}}}, {}, "{dir}/Docs/later", {}, true, kAllowed},
         // Denied patterns come first, whatever their app rule.
         {{{"{dir}/Docs/*", {}}},
          {{"{dir}/Docs/report.*", "gimp"}},
@@ -220,6 +244,9 @@ TEST_F(OpenerPathScope, AnAdmittedPathIsAnsweredAsResolved) {
               dir_ + "/Docs/report.txt");
     EXPECT_EQ(check_path(scope, dir_ + "/Docs/new.txt", {}, true).value_or(""),
               dir_ + "/Docs/new.txt");
+    const OpenerScope deeper{{}, {}, {{dir_ + "/Docs/*/*", {}}}, {}};
+    EXPECT_EQ(check_path(deeper, dir_ + "/Docs/later", {}, true).value_or(""),
+              dir_ + "/Docs/sub/later.txt");
 }
 
 // Scope values as the permission tables hold them.
@@ -341,8 +368,6 @@ TEST(OpenerLaunch, ArgumentVectors) {
     const Case cases[] = {
         {Desktop::freedesktop, {}, {"xdg-open", target}},
         {Desktop::freedesktop, "inAppBrowser", {"xdg-open", target}},
-        {Desktop::freedesktop, "firefox", {"firefox", target}},
-        {Desktop::freedesktop, "/opt/viewer --flag", {"/opt/viewer --flag", target}},
         {Desktop::apple, {}, {"/usr/bin/open", target}},
         {Desktop::apple, "inAppBrowser", {"/usr/bin/open", target}},
         {Desktop::apple, "Safari", {"/usr/bin/open", target, "-a", "Safari"}},

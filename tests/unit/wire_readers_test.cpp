@@ -2,6 +2,7 @@
 // stack, bytes the JSON parser would silently stop at, and texts on which the envelope
 // reader and the general reader could disagree.
 
+#include "orvix/json_reader.hpp"
 #include "orvix/wire.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ std::string nested(std::size_t levels, std::string_view inner = "") {
 // (which only the general reader takes).
 std::string envelope(std::string_view payload, std::string_view command = "c",
                      std::string_view key = "k") {
-    return R"({"cmd":")" + std::string(command) + R"(","callback":1,"error":2,"key":")" +
-           std::string(key) + R"(","payload":)" + std::string(payload) + "}";
+    return R"({"key":")" + std::string(key) + R"(","cmd":")" + std::string(command) +
+           R"(","callback":1,"error":2,"payload":)" + std::string(payload) + "}";
 }
 std::string reordered(std::string_view payload, std::string_view command = "c",
                       std::string_view key = "k") {
@@ -130,6 +131,57 @@ TEST(MessageReaders, AgreeOnTextsWhereTheyOnceDiffered) {
             EXPECT_EQ(fast->request.command, general->request.command);
             EXPECT_EQ(fast->key, general->key);
             EXPECT_EQ(fast->request.payload, general->request.payload);
+        }
+    }
+}
+
+// The reader that writes each text once takes exactly what the JSON library takes, and reads
+// the same value from it.
+TEST(JsonReader, ReadsWhatTheLibraryReads) {
+    const std::vector<std::string> texts = {
+        R"({"name":"x","name":"last","n":[1,-0,0.5,-1.5E+3,2e-2]})",
+        R"( [ true , false , null , {} , [] , "" ] )",
+        R"("\"\\\/\b\f\n\r\t\u0000\u00e9\u20AC\ud83d\ude00")",
+        R"("KÄvo ð")",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "1E400",
+        "\xEF\xBB\xBF[1]",
+        // Refused by both.
+        R"("\ud800")",
+        R"("\udc00\ud800")",
+        R"("\ud800\u0041")",
+        "\"a\tb\"",
+        "\"\x7f\"",
+        "\"\xC0\x80\"",
+        "\"\xED\xA0\x80\"",
+        R"("\x")",
+        R"("\u12G4")",
+        R"({"a":1,})",
+        "[1,]",
+        "[1] 2",
+        "01",
+        "1.",
+        "-",
+        ".5",
+        "+1",
+        "tru",
+        "nul",
+        R"({"a" 1})",
+        R"({a:1})",
+        R"("open)",
+        "",
+        " ",
+    };
+    for (const std::string& text : texts) {
+        const json library = json::parse(text, nullptr, false);
+        const auto read = read_json(text);
+        EXPECT_EQ(read.has_value(), !library.is_discarded()) << testing::PrintToString(text);
+        if (read && !library.is_discarded()) {
+            EXPECT_EQ(*read, library) << testing::PrintToString(text);
+            EXPECT_EQ(read->dump(), library.dump()) << testing::PrintToString(text);
         }
     }
 }

@@ -82,6 +82,12 @@ std::optional<std::uint32_t> as_u32(const json& value) {
 }
 
 Result<std::string> string_arg(const Request& request, std::string_view key) {
+    return string_view_arg(request, key).map([](std::string_view text) {
+        return std::string(text);
+    });
+}
+
+Result<std::string_view> string_view_arg(const Request& request, std::string_view key) {
     auto member = require_member(request, key);
     if (!member) {
         return tl::unexpected(std::move(member.error()));
@@ -89,7 +95,7 @@ Result<std::string> string_arg(const Request& request, std::string_view key) {
     if (!(*member)->is_string()) {
         return invalid_args(request, key, invalid_type(**member, kString));
     }
-    return (*member)->get<std::string>();
+    return std::string_view((*member)->get_ref<const std::string&>());
 }
 
 Result<std::optional<std::string>> optional_string_arg(const Request& request,

@@ -18,6 +18,8 @@
 namespace orvix {
 
 Result<std::string> string_arg(const Request& request, std::string_view key);
+// The same text by reference into the request: a long text is not copied to be read.
+Result<std::string_view> string_view_arg(const Request& request, std::string_view key);
 Result<std::optional<std::string>> optional_string_arg(const Request& request,
                                                        std::string_view key);
 Result<std::vector<std::string>> strings_arg(const Request& request, std::string_view key);

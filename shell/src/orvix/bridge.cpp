@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace orvix {
 
@@ -29,19 +30,42 @@ Bridge::~Bridge() {
     }
 }
 
-void Bridge::on_message(platform::Window& from, const std::string& page_url, std::string_view text,
-                        platform::MessageReply reply) {
-    auto message = parse_message(text);
-    if (!message) {
-        reply(encode_reply(failure(message.error().message)));
-        return;
+Reply too_long_reply() {
+    return failure("command request refused: longer than " + std::to_string(kLongestMessage >> 20) +
+                   " MiB");
+}
+
+void Bridge::on_message(platform::Window& from, const std::string& page_url,
+                        const platform::PostedText& posted, platform::MessageReply reply) {
+    // The key leads every message, so a message without it is refused from its first bytes:
+    // a long one is not read, whatever its size. A short one is read whole at once.
+    const std::size_t length = posted.length();
+    std::optional<platform::HandedText> text;
+    std::string head;
+    if (length <= kReadAtOnce) {
+        text = posted.whole();
+    } else {
+        head = posted.head(key_lead(key_).size());
     }
-    if (!key_matches(key_, message->key)) {
+    if (!key_leads(key_, text ? text->text : std::string_view(head))) {
         // Every such message is refused; only a few lines say so, whatever their number.
         if (const auto line = refusals_.refused(RefusalReport::Clock::now())) {
             std::fwrite(line->data(), 1, line->size(), stderr);
         }
         reply(encode_reply(wrong_key_reply()));
+        return;
+    }
+    if (length > kLongestMessage) {
+        reply(encode_reply(too_long_reply()));
+        return;
+    }
+    if (!text) {
+        text = posted.whole();
+    }
+    auto message = parse_message(text->text);
+    text.reset(); // what the arguments said is in the request now
+    if (!message) {
+        reply(encode_reply(failure(message.error().message)));
         return;
     }
     Request request = std::move(message->request);
@@ -57,8 +81,7 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url, std
     dispatch(acl_, groups_, app_, std::move(request), responder(id));
     dispatching_.reset();
     if (answered_now_) {
-        reply(*answered_now_);
-        answered_now_.reset();
+        reply(*std::exchange(answered_now_, std::nullopt));
     } else {
         pending_.emplace(id, Pending{from.label(), std::move(reply)});
     }
@@ -75,14 +98,14 @@ Responder Bridge::responder(std::uint64_t id) {
             answered_now_ = encode_reply(answer);
             return;
         }
-        auto send = [this, id, text = encode_reply(answer)] {
+        auto send = [this, id, text = encode_reply(answer)]() mutable {
             const auto slot = pending_.find(id);
             if (slot == pending_.end()) {
                 return;
             }
             const platform::MessageReply answer_page = std::move(slot->second.reply);
             pending_.erase(slot);
-            answer_page(text);
+            answer_page(std::move(text));
         };
         if (on_main) {
             send();

@@ -5,6 +5,7 @@
 #include "orvix/refusal_report.hpp"
 #include "orvix/request.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,17 @@
 #include <unordered_map>
 
 namespace orvix {
+
+// Messages up to this length (in the page's UTF-16 code units) are read whole at once; of a
+// longer one the key is read first.
+inline constexpr std::size_t kReadAtOnce = 64 * 1024;
+// The longest message taken, in the page's UTF-16 code units: far beyond what a page sends,
+// short enough that the shell stays responsive while it reads one (a message costs the shell
+// about four times its size for a moment). A longer one is refused.
+inline constexpr std::size_t kLongestMessage = std::size_t{256} << 20;
+
+// The failure a message longer than kLongestMessage is answered with.
+Reply too_long_reply();
 
 // Receives the messages of the pages this shell set up and answers them: the key
 // check, the page's labels and address, dispatch, and the way back to the page. Lives
@@ -28,8 +40,8 @@ class Bridge {
 
     const std::string& key() const { return key_; }
 
-    void on_message(platform::Window& from, const std::string& page_url, std::string_view text,
-                    platform::MessageReply reply);
+    void on_message(platform::Window& from, const std::string& page_url,
+                    const platform::PostedText& text, platform::MessageReply reply);
 
     // The window's page has gone (unloaded, crashed, closed): its answers still pending are
     // released unanswered.

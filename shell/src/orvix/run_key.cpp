@@ -35,6 +35,23 @@ bool key_matches(std::string_view expected, std::string_view received) {
     return difference == 0;
 }
 
+namespace {
+constexpr std::string_view kLeadOpen = R"({"key":")";
+} // namespace
+
+std::string key_lead(std::string_view key) {
+    return std::string(kLeadOpen) + std::string(key) + '"';
+}
+
+bool key_leads(std::string_view key, std::string_view text) {
+    if (text.size() < kLeadOpen.size() + key.size() + 1) {
+        return false;
+    }
+    const bool open = text.starts_with(kLeadOpen);
+    const bool matches = key_matches(key, text.substr(kLeadOpen.size(), key.size()));
+    return open && matches && text[kLeadOpen.size() + key.size()] == '"';
+}
+
 std::string wrong_key_report() {
     return "orvix: refused a command request with a missing or wrong key\n";
 }

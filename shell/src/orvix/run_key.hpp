@@ -17,6 +17,12 @@ Result<std::string> make_run_key();
 // nothing.
 bool key_matches(std::string_view expected, std::string_view received);
 
+// Every message of the pages' transport begins with its key: {"key":"<key>", and then the
+// rest. What a message must begin with for `key`, and whether `text` (a message, or its
+// beginning) begins so; compared as key_matches compares.
+std::string key_lead(std::string_view key);
+bool key_leads(std::string_view key, std::string_view text);
+
 // The line (newline included) that reports a refused message on standard error. It names
 // neither key.
 std::string wrong_key_report();

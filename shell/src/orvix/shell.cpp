@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace orvix {
 namespace {
@@ -121,8 +123,11 @@ Result<void> Shell::start_services() {
 
 platform::WindowEvents Shell::window_events() {
     platform::WindowEvents events;
-    events.message = [this](platform::Window& from, std::string page_url, std::string text,
-                            platform::MessageReply reply) {
+    events.message = [this](platform::Window& from, const std::string& page_url,
+                            const platform::PostedText& text, platform::MessageReply reply) {
+        if (const auto hang = hangs_.find(from.label()); hang != hangs_.end()) {
+            hang->second.waited = 0; // the page's script runs
+        }
         bridge_.on_message(from, page_url, text, std::move(reply));
     };
     events.load_started = [this](platform::Window& window) {
@@ -152,6 +157,7 @@ platform::WindowEvents Shell::window_events() {
         events_->forget(label);
         bridge_.forget(label);
         restarts_.erase(label);
+        hangs_.erase(label);
         windows_.remove(label); // deletes the window
         // The last window's destruction raises an exit request; nothing vetoes it.
         if (windows_.empty()) {
@@ -177,7 +183,14 @@ Result<platform::Window*> Shell::open(const WindowConfig& config) {
     if (!window) {
         return tl::unexpected(window.error());
     }
-    return windows_.add(*std::move(window), config);
+    auto added = windows_.add(*std::move(window), config);
+    if (added) {
+        const std::uint64_t opened = ++openings_;
+        hangs_.insert_or_assign(config.label, HangWatch{opened, 0, false, 0, false});
+        loop_->run_after(std::chrono::seconds(2),
+                         [this, label = config.label, opened] { watch_page(label, opened); });
+    }
+    return added;
 }
 
 void Shell::emit_to_window(const std::string& label, std::string_view event,
@@ -193,23 +206,72 @@ void Shell::emit_to_window(const std::string& label, std::string_view event,
         done();
         return;
     }
-    // Evaluated rather than fired: `done` waits until the listeners have run.
+    // Evaluated rather than fired: `done` waits until the listeners have run, or for a moment
+    // at most: a listener that never returns must not keep the window open for good.
+    constexpr std::chrono::milliseconds kLongestWait(1500);
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto finish = [once] {
+        if (auto go_on = std::exchange(*once, nullptr)) {
+            go_on();
+        }
+    };
+    loop_->run_after(kLongestWait, finish);
     entry->window->evaluate(deliveries.front().script,
-                            [done = std::move(done)](const Result<std::string>&) { done(); });
+                            [finish](const Result<std::string>&) { finish(); });
 }
 
 void Shell::on_web_process_ended(platform::Window& window) {
     const std::string label = window.label();
     events_->forget(label);
     bridge_.forget(label);
+    auto& hang = hangs_[label];
+    ++hang.process; // what was asked of the ended process is answered by no one
+    hang.asked = false;
+    const bool hung = std::exchange(hang.ended, false);
+    // Ended for not answering or on its own alike, it counts against the same budget.
     const bool again = restarts_[label].allow(RestartBudget::Clock::now());
-    write_stderr("orvix: the web process of window `" + label + "` ended unexpectedly; " +
+    write_stderr("orvix: the web process of window `" + label + "` " +
+                 (hung ? "stopped answering and was ended; " : "ended unexpectedly; ") +
                  (again ? "reloading its page\n" : "it keeps ending, so the window closes\n"));
     if (again) {
         window.reload();
     } else {
         window.close(); // its page is gone: nothing waits for it
     }
+}
+
+// A page stuck in its script (an endless loop) answers nothing, and the window shows its last
+// frame for good. Every two seconds the page is asked to run an empty script; a page that
+// leaves an ask unanswered through five turns of this watch (ten seconds; turns, not the
+// clock, so that time this loop itself spent busy is not held against the page) gets no
+// warning: its web process is ended, and the crash recovery above loads the page again in
+// a new one. The window stays, and so does what the page stored. A message from the page
+// answers for it as well.
+void Shell::watch_page(const std::string& label, std::uint64_t opened) {
+    constexpr std::chrono::seconds kEvery(2);
+    constexpr int kLongest = 5;
+    Windows::Entry* entry = windows_.find(label);
+    const auto watch = hangs_.find(label);
+    if (entry == nullptr || watch == hangs_.end() || watch->second.opened != opened) {
+        return; // the window is gone
+    }
+    HangWatch& hang = watch->second;
+    if (!hang.asked) {
+        hang.asked = true;
+        hang.waited = 0;
+        entry->window->evaluate(
+            "", [this, label, opened, process = hang.process](const Result<std::string>&) {
+                const auto answered = hangs_.find(label);
+                if (answered != hangs_.end() && answered->second.opened == opened &&
+                    answered->second.process == process) {
+                    answered->second.asked = false;
+                }
+            });
+    } else if (++hang.waited >= kLongest && !hang.ended) {
+        hang.ended = true;
+        entry->window->end_web_process();
+    }
+    loop_->run_after(kEvery, [this, label, opened] { watch_page(label, opened); });
 }
 
 bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {

@@ -9,6 +9,7 @@
 #include "orvix/runtime.hpp"
 #include "orvix/windows.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -48,10 +49,22 @@ class Shell {
           std::string key);
     Result<void> start_services();
     platform::WindowEvents window_events();
-    // Tells the window's page listeners of an event; `done` runs once they have it.
+    // Tells the window's page listeners of an event; `done` runs once they have it, or after
+    // a bounded wait for a page that does not answer.
     void emit_to_window(const std::string& label, std::string_view event,
                         std::function<void()> done);
     void on_web_process_ended(platform::Window& window);
+    // Asks the window's page now and then whether it answers; a page that does not for a
+    // while has its web process ended.
+    void watch_page(const std::string& label, std::uint64_t opened);
+    struct HangWatch {
+        std::uint64_t opened = 0;  // which opening of a window by this label is watched
+        std::uint64_t process = 0; // counts the page's web processes: an answer to an ask
+                                   // made of an earlier one counts for nothing
+        bool asked = false;        // an ask is out, unanswered
+        int waited = 0;            // turns of the watch the ask has gone unanswered
+        bool ended = false;        // the process was ended here: its end is no crash
+    };
     bool on_key(platform::Window& window, const platform::KeyPress& key);
     // Quits once every page has taken up the input it was sent before the quit.
     struct Settling {
@@ -68,6 +81,8 @@ class Shell {
     Menu menu_;
     Windows windows_;
     std::map<std::string, RestartBudget, std::less<>> restarts_;
+    std::map<std::string, HangWatch, std::less<>> hangs_;
+    std::uint64_t openings_ = 0;
     std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
     HandlerMap groups_;

@@ -63,10 +63,8 @@ std::size_t skip_ascii(std::string_view text, std::size_t at) {
     return at;
 }
 
-} // namespace
-
-std::string repair_utf8(std::string bytes) {
-    const std::string_view text = bytes;
+// Where the first ill-formed part starts: text.size() for well-formed UTF-8.
+std::size_t well_formed_prefix(std::string_view text) {
     std::size_t at = skip_ascii(text, 0);
     while (at < text.size()) {
         const Step step = next_character(text, at);
@@ -75,6 +73,18 @@ std::string repair_utf8(std::string bytes) {
         }
         at = skip_ascii(text, at + step.length);
     }
+    return at;
+}
+
+} // namespace
+
+bool is_utf8(std::string_view text) {
+    return well_formed_prefix(text) == text.size();
+}
+
+std::string repair_utf8(std::string bytes) {
+    const std::string_view text = bytes;
+    std::size_t at = well_formed_prefix(text);
     if (at == text.size()) {
         return bytes;
     }

@@ -1,6 +1,7 @@
 #include "orvix/wire.hpp"
 
 #include "orvix/args.hpp"
+#include "orvix/json_reader.hpp"
 #include "orvix/utf8.hpp"
 
 #include <array>
@@ -92,13 +93,13 @@ std::optional<std::string> unreadable(std::string_view text, std::size_t limit) 
 }
 
 bool valid_utf8(std::string_view text) {
-    return repair_utf8(std::string(text)) == text;
+    return is_utf8(text);
 }
 
 } // namespace
 
 // The envelope exactly as the page's transport writes it:
-//   {"cmd":"…","callback":N,"error":N,"key":"…","payload":…}
+//   {"key":"…","cmd":"…","callback":N,"error":N,"payload":…}
 // Anything else (escapes in the name, bytes, headers, another order) is left to the general
 // reader, and so is anything that reader would refuse.
 std::optional<ParsedMessage> read_envelope(std::string_view text) {
@@ -141,10 +142,10 @@ std::optional<ParsedMessage> read_envelope(std::string_view text) {
         return true;
     };
     ParsedMessage parsed;
-    if (!take(R"({"cmd":")") || !plain_string(parsed.request.command) || !take(R"(,"callback":)") ||
+    if (!take(R"({"key":")") || !plain_string(parsed.key) || !take(R"(,"cmd":")") ||
+        !plain_string(parsed.request.command) || !take(R"(,"callback":)") ||
         !number(parsed.callback) || !take(R"(,"error":)") || !number(parsed.error) ||
-        !take(R"(,"key":")") || !plain_string(parsed.key) || !take(R"(,"payload":)") ||
-        !text.ends_with('}')) {
+        !take(R"(,"payload":)") || !text.ends_with('}')) {
         return std::nullopt;
     }
     const std::string_view payload_text = text.substr(0, text.size() - 1);
@@ -153,11 +154,11 @@ std::optional<ParsedMessage> read_envelope(std::string_view text) {
     if (payload_text.starts_with("\xEF\xBB\xBF") || unreadable(payload_text, kMaxArgumentDepth)) {
         return std::nullopt;
     }
-    json payload = json::parse(payload_text, nullptr, false);
-    if (payload.is_discarded()) {
+    auto payload = read_json(payload_text);
+    if (!payload) {
         return std::nullopt;
     }
-    parsed.request.payload = std::move(payload);
+    parsed.request.payload = *std::move(payload);
     return parsed;
 }
 
@@ -173,10 +174,11 @@ Result<ParsedMessage> read_message(std::string_view text) {
     if (const auto problem = unreadable(text, kMaxArgumentDepth + 1)) {
         return malformed(*problem);
     }
-    json message = json::parse(text, nullptr, false);
-    if (message.is_discarded()) {
+    auto read = read_json(text);
+    if (!read) {
         return malformed("not JSON text");
     }
+    json& message = *read;
     if (!message.is_object()) {
         return malformed("not a JSON object");
     }

@@ -74,7 +74,7 @@ test('invoke sends one message with the key and settles with the answer', async 
   await assert.rejects(p.run(`__ORVIX_INTERNALS__.invoke('Greet')`), (e) => e === 'Command Greet not found');
   assert.equal(p.sent.length, 2);
   const [first, second] = p.sent;
-  assert.deepEqual(Object.keys(first), ['cmd', 'callback', 'error', 'key', 'payload']);
+  assert.deepEqual(Object.keys(first), ['key', 'cmd', 'callback', 'error', 'payload']);
   assert.equal(first.key, KEY);
   assert.deepEqual(first.payload, { name: 'Kāvo "q"' });
   assert.deepEqual(second.payload, {}, 'arguments default to an empty object');

@@ -1,6 +1,7 @@
 #include "orvix/opener/launch.hpp"
 
 #include "orvix/opener/system_error.hpp"
+#include "orvix/platform/system.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +14,7 @@ namespace orvix::opener {
 namespace {
 
 constexpr std::string_view kInAppBrowser = "inAppBrowser";
+constexpr int kReport = STDERR_FILENO + 1; // where the report pipe waits for the exec
 
 // After fork only async-signal-safe calls: this tells the parent why the program did not start.
 void send_error(int report, int code) {
@@ -56,6 +58,15 @@ void send_error(int report, int code) {
     if (null > STDERR_FILENO) {
         close(null);
     }
+    // The program gets the three standard streams and nothing else of the shell's (its random
+    // source, the toolkit's connections, a pipe another thread has just made). The report
+    // pipe stays until the exec closes it.
+    if (report != kReport) {
+        dup2(report, kReport);
+        fcntl(kReport, F_SETFD, FD_CLOEXEC);
+        report = kReport;
+    }
+    platform::close_descriptors_from(kReport + 1);
     execvp(argv[0], argv);
     send_error(report, errno);
     _exit(127);
@@ -63,17 +74,20 @@ void send_error(int report, int code) {
 
 } // namespace
 
+bool names_program(const std::optional<std::string>& with) {
+    return with && *with != kInAppBrowser;
+}
+
 std::vector<std::string> launch_command(std::string_view target,
                                         const std::optional<std::string>& with, Desktop desktop) {
-    const bool default_handler = !with || *with == kInAppBrowser;
     if (desktop == Desktop::apple) {
         std::vector<std::string> command{"/usr/bin/open", std::string(target)};
-        if (!default_handler) {
+        if (names_program(with)) {
             command.insert(command.end(), {"-a", *with});
         }
         return command;
     }
-    return {default_handler ? "xdg-open" : *with, std::string(target)};
+    return {"xdg-open", std::string(target)};
 }
 
 Result<void> spawn_detached(std::span<const std::string> command) {

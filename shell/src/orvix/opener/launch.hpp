@@ -19,16 +19,20 @@ enum class Desktop {
     apple,       // /usr/bin/open with the target, and "-a" with the program when one is named
 };
 
-// The argument vector that opens `target` with the default handler, or with the program that
-// `with` names; "inAppBrowser" means the default handler too.
+// Whether `with` names a program: "inAppBrowser" means the default handler, as no `with` does.
+bool names_program(const std::optional<std::string>& with);
+
+// The argument vector that opens `target` with the default handler, or on the apple desktop
+// with the program that `with` names. A freedesktop launcher takes no program: there a named
+// program is an installed application (platform/applications.hpp).
 std::vector<std::string> launch_command(std::string_view target,
                                         const std::optional<std::string>& with, Desktop desktop);
 
 // Starts the program command[0] (looked up on PATH unless it holds a "/") with the rest as its
-// arguments, detached: in a session of its own, with the null device as its standard streams,
-// the signal mask and dispositions at their defaults, and no parent in this process, which
-// never waits for it. Returns once it has started; only a failure to start is reported, with
-// the system error's text.
+// arguments, detached: in a session of its own, with the null device as its standard streams
+// and no other descriptor of this process, the signal mask and dispositions at their defaults,
+// and no parent in this process, which never waits for it. Returns once it has started; only a
+// failure to start is reported, with the system error's text.
 Result<void> spawn_detached(std::span<const std::string> command);
 
 } // namespace orvix::opener

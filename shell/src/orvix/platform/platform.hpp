@@ -13,6 +13,7 @@
 #include "orvix/response.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,27 @@
 namespace orvix::platform {
 
 class Window;
+
+// Text handed over in a buffer of its maker's, kept (and freed) by `owner`: a large text is
+// not copied once more on its way.
+struct HandedText {
+    std::shared_ptr<const void> owner;
+    std::string_view text;
+};
+
+// A text a page posted to the bridge, as the engine holds it. Each read is a copy of what it
+// reads, so the shell reads the beginning of a message first and the whole only when the
+// beginning admits it. Valid during the report of the message only.
+class PostedText {
+  public:
+    virtual ~PostedText() = default;
+    // Its length in UTF-16 code units, as the page's script counts it.
+    virtual std::size_t length() const = 0;
+    // Its first `units` code units (all of it when it is shorter), as UTF-8.
+    virtual std::string head(std::size_t units) const = 0;
+    // All of it, as UTF-8.
+    virtual HandedText whole() const = 0;
+};
 
 // Answers one bridge message; call it at most once, on the main thread. Dropping it unanswered
 // releases the page's reply object.
@@ -59,11 +81,12 @@ struct KeyPress {
 // What a window tells the shell, always on the main thread.
 struct WindowEvents {
     // A text the page's bridge posted, with the address of the page that sent it.
-    std::function<void(Window&, std::string page_url, std::string text, MessageReply reply)>
+    std::function<void(Window&, const std::string& page_url, const PostedText& text,
+                       MessageReply reply)>
         message;
     // A new page starts loading: what the old one set up is gone.
     std::function<void(Window&)> load_started;
-    // The web process showing the page ended unexpectedly.
+    // The web process showing the page ended unexpectedly, or as end_web_process() asked.
     std::function<void(Window&)> web_process_ended;
     // The toolkit reports the window's maximized state (it lags the requests).
     std::function<void(Window&, bool maximized)> maximized_changed;
@@ -128,6 +151,8 @@ class Window {
     virtual void start_dragging() = 0;
     virtual void print() = 0;
     virtual void reload() = 0;
+    // Ends the web process showing the page, as a crash would: web_process_ended follows.
+    virtual void end_web_process() = 0;
     // Runs script in the page without waiting for it.
     virtual void run_script(const std::string& script) = 0;
     // Runs an async script function body in the page and hands back its result as JSON

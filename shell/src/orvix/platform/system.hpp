@@ -18,4 +18,7 @@ Result<void> random_bytes(std::span<std::uint8_t> out);
 // only a prefix of the name).
 void name_current_thread(std::string_view name);
 
+// Closes every descriptor of this process from `first` up. Safe between fork and exec.
+void close_descriptors_from(int first);
+
 } // namespace orvix::platform

@@ -17,7 +17,8 @@
   const indexOf = String.prototype.indexOf;
   const slice = String.prototype.slice;
   const apply = Reflect.apply;
-  const keyField = ',"key":' + stringify(__ORVIX_KEY__);
+  // The key leads the message: the shell refuses a message from its first bytes.
+  const keyLead = '{"key":' + stringify(__ORVIX_KEY__);
 
   // An array or a byte buffer given as the whole argument travels as bytes; an array's items
   // become bytes the way a Uint8Array takes them.
@@ -60,8 +61,8 @@
     const headers = message.options && message.options.headers;
     // Headers gives the names in lower case, whichever form the caller used.
     const extra = headers ? ',"headers":' + stringify(fromEntries(new HeadersOf(headers))) : '';
-    return '{"cmd":' + wellFormed(stringify(String(message.cmd))) + ',"callback":' + (message.callback >>> 0) +
-      ',"error":' + (message.error >>> 0) + keyField + body + extra + '}';
+    return keyLead + ',"cmd":' + wellFormed(stringify(String(message.cmd))) + ',"callback":' +
+      (message.callback >>> 0) + ',"error":' + (message.error >>> 0) + body + extra + '}';
   }
 
   // Settles with the answer's value, or fails with it.

@@ -1,6 +1,7 @@
 # The AppKit + WebKit backend (Objective-C++, manual reference counting): the sources of the
 # target orvix_platform and the frameworks they link.
 set(orvix_platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/applications.mm
   ${CMAKE_CURRENT_LIST_DIR}/directories.mm
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.mm
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.mm

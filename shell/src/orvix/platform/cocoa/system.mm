@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <string>
+#include <unistd.h>
 
 namespace orvix::platform {
 
@@ -15,6 +16,14 @@ Result<void> random_bytes(std::span<std::uint8_t> out) {
 void name_current_thread(std::string_view name) {
     // macOS names only the calling thread, and keeps 63 bytes of the name.
     pthread_setname_np(std::string(name.substr(0, 63)).c_str());
+}
+
+void close_descriptors_from(int first) {
+    // macOS has no call for a range: each possible descriptor is closed in turn.
+    const int most = getdtablesize();
+    for (int descriptor = first; descriptor < most; ++descriptor) {
+        close(descriptor);
+    }
 }
 
 } // namespace orvix::platform

@@ -9,6 +9,8 @@
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
+#include <algorithm>
+#include <memory>
 
 namespace orvix::platform::cocoa {
 class CocoaWindow;
@@ -82,6 +84,24 @@ class PendingReply {
     OwnedBlock<ReplyBlock> block_;
 };
 
+// A posted text as Foundation's string: its length and beginning are read without converting
+// the rest.
+class FoundationText final : public PostedText {
+  public:
+    explicit FoundationText(NSString* text) : text_(text) {}
+    std::size_t length() const override { return [text_ length]; }
+    std::string head(std::size_t units) const override {
+        return utf8([text_ substringToIndex:std::min<NSUInteger>(units, [text_ length])]);
+    }
+    HandedText whole() const override {
+        const auto text = std::make_shared<const std::string>(utf8(text_));
+        return {text, *text};
+    }
+
+  private:
+    NSString* text_;
+};
+
 bool is_dark(NSAppearance* appearance) {
     NSAppearanceName match = [appearance
         bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
@@ -147,6 +167,7 @@ class CocoaWindow final : public Window {
     void start_dragging() override;
     void print() override;
     void reload() override;
+    void end_web_process() override;
     void run_script(const std::string& script) override;
     void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
 
@@ -316,8 +337,9 @@ void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
         return;
     }
     auto pending = std::make_shared<PendingReply>(reply);
-    events_.message(*this, utf8([[view_.get() URL] absoluteString]), utf8(body),
-                    [pending](const std::string& text) { pending->answer(text); });
+    const FoundationText text(body);
+    events_.message(*this, utf8([[view_.get() URL] absoluteString]), text,
+                    [pending](const std::string& answer) { pending->answer(answer); });
 }
 
 void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
@@ -566,6 +588,16 @@ void CocoaWindow::print() {
 void CocoaWindow::reload() {
     ORVIX_ASSERT_MAIN_THREAD();
     [view_.get() reload];
+}
+
+// WebKit here has no public call for it: its own way of ending the page's process is used
+// where it has one, and the navigation delegate then hears of the end as of a crash.
+void CocoaWindow::end_web_process() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    const SEL end = NSSelectorFromString(@"_killWebContentProcess");
+    if ([view_.get() respondsToSelector:end]) {
+        [view_.get() performSelector:end];
+    }
 }
 
 void CocoaWindow::run_script(const std::string& script) {

@@ -1,6 +1,7 @@
 # The GTK 3 + WebKitGTK 4.1 backend: the sources of the target orvix_platform and the
 # toolkit libraries they link (looked up in the top-level CMakeLists.txt).
 set(orvix_platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/applications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/directories.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.cpp

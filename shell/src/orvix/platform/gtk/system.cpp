@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace orvix::platform {
 
@@ -26,6 +27,10 @@ Result<void> random_bytes(std::span<std::uint8_t> out) {
 void name_current_thread(std::string_view name) {
     // Linux keeps 15 bytes of a thread name.
     pthread_setname_np(pthread_self(), std::string(name.substr(0, 15)).c_str());
+}
+
+void close_descriptors_from(int first) {
+    close_range(static_cast<unsigned>(first), ~0U, 0);
 }
 
 } // namespace orvix::platform

@@ -33,6 +33,34 @@ bool prefers_dark() {
     return dark || (theme != nullptr && g_str_has_suffix(theme.get(), "-dark"));
 }
 
+// A posted text as the engine's script value, read on demand: its length and beginning are
+// asked of the engine, which hands over only what is asked for.
+class JscText final : public PostedText {
+  public:
+    explicit JscText(JSCValue* text) : text_(text) {}
+    std::size_t length() const override {
+        const auto length = Ref<JSCValue>::adopt(jsc_value_object_get_property(text_, "length"));
+        return static_cast<std::size_t>(jsc_value_to_double(length.get()));
+    }
+    std::string head(std::size_t units) const override {
+        const auto head = Ref<JSCValue>::adopt(
+            jsc_value_object_invoke_method(text_, "slice", G_TYPE_DOUBLE, 0.0, G_TYPE_DOUBLE,
+                                           static_cast<double>(units), G_TYPE_NONE));
+        return std::string(utf8(head.get()).text);
+    }
+    HandedText whole() const override { return utf8(text_); }
+
+  private:
+    // The engine's UTF-8 copy, exact in size (a text may hold U+0000), kept as it is.
+    static HandedText utf8(JSCValue* text) {
+        const std::shared_ptr<GBytes> bytes(jsc_value_to_string_as_bytes(text), g_bytes_unref);
+        gsize size = 0;
+        const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+        return {bytes, std::string_view(data != nullptr ? data : "", size)};
+    }
+    JSCValue* text_;
+};
+
 } // namespace
 
 Monitor to_monitor(GdkMonitor* monitor) {
@@ -172,7 +200,6 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
     if (!window.events_.message) {
         return FALSE;
     }
-    const String text(jsc_value_to_string(message));
     // The page's reply object and the script context to answer in, held together until the
     // answer is given or the answer is dropped.
     struct Slot {
@@ -184,9 +211,11 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
                  webkit_script_message_reply_ref(reply)),
              Ref<JSCContext>::retain(jsc_value_get_context(message))});
     const char* uri = webkit_web_view_get_uri(window.view_.get());
-    window.events_.message(window, uri ? uri : "", text.get(), [slot](const std::string& answer) {
-        const Ref<JSCValue> value =
-            Ref<JSCValue>::adopt(jsc_value_new_string(slot->context.get(), answer.c_str()));
+    const JscText text(message);
+    window.events_.message(window, uri ? uri : "", text, [slot](const std::string& answer) {
+        const Ref<JSCValue> value = Ref<JSCValue>::adopt(jsc_value_new_string_from_bytes(
+            slot->context.get(),
+            Owned<GBytes, g_bytes_unref>(g_bytes_new_static(answer.data(), answer.size())).get()));
         webkit_script_message_reply_return_value(slot->reply.get(), value.get());
     });
     return TRUE;
@@ -540,6 +569,11 @@ void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::str
             (*callback)(std::string(json ? json.get() : "null"));
         },
         new Done(std::move(done)));
+}
+
+void GtkWebWindow::end_web_process() {
+    ORVIX_ASSERT_MAIN_THREAD();
+    webkit_web_view_terminate_web_process(view_.get());
 }
 
 } // namespace orvix::platform::gtk

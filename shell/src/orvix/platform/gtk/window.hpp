@@ -34,6 +34,7 @@ class GtkWebWindow final : public Window {
     void start_dragging() override;
     void print() override;
     void reload() override;
+    void end_web_process() override;
     void run_script(const std::string& script) override;
     void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
 
