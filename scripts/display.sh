@@ -13,16 +13,29 @@ start_virtual_display() {
   export DISPLAY=":$number"
   # No accessibility bus runs here; keep GTK from warning about it.
   export NO_AT_BRIDGE=1
-  openbox >/dev/null 2>&1 &
+  local wm_log
+  wm_log=$(mktemp)
+  openbox >/dev/null 2>"$wm_log" &
   _wm=$!
   trap 'kill $_wm $_xvfb 2>/dev/null || true' EXIT
-  # A loaded two-core machine (a build beside the tests) can take several seconds.
-  local i
-  for i in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  # A loaded two-core machine can take several seconds. A window manager that ends before it
+  # is up is started again, and what it said is shown if it never comes up.
+  local starts=1 deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      rm -f "$wm_log"
+      return 0
+    fi
+    if ! kill -0 "$_wm" 2>/dev/null && [ "$starts" -lt 3 ]; then
+      openbox >/dev/null 2>>"$wm_log" &
+      _wm=$!
+      starts=$((starts + 1))
+    fi
     sleep 0.05
   done
-  echo "the window manager did not start" >&2
+  echo "the window manager did not start ($starts starts):" >&2
+  cat "$wm_log" >&2
+  rm -f "$wm_log"
   return 1
 }
 

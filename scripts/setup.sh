@@ -63,8 +63,6 @@ setup_project() {
   compiler_launcher=()
   if command -v ccache >/dev/null; then
     compiler_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    # Paths relative to the checkout, so that another clone on the machine shares the cache.
-    export CCACHE_BASEDIR="$root"
   fi
   # The project's own builds treat warnings as errors.
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIX_WARNINGS_AS_ERRORS=ON \
