@@ -84,6 +84,7 @@ class NoLoop final : public platform::EventLoop {
   public:
     int run(std::function<void()>) override { return 0; }
     void quit(int) override {}
+    void on_system_quit(std::function<void()>, std::function<void(int)>) override {}
     Result<std::unique_ptr<platform::Window>>
     create_window(const WindowConfig&, platform::WebViewSetup, platform::WindowEvents) override {
         return fail("no windows here");
