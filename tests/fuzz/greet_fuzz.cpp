@@ -48,16 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.payload = std::move(arguments);
     }
 
-    std::vector<orvix::Reply> replies;
-    check(kavo::greet(request, [&](orvix::Reply reply) { replies.push_back(std::move(reply)); }));
-    check(replies.size() == 1);
-    const orvix::Reply& reply = replies.front();
-
-    const json* arguments = std::get_if<json>(&request.payload);
+    // What was asked, kept aside: greet lets go of the arguments once it has read them.
+    const orvix::Payload asked = request.payload;
+    const json* arguments = std::get_if<json>(&asked);
     const json* name = nullptr;
     if (arguments != nullptr && arguments->is_object() && arguments->contains("name")) {
         name = &(*arguments)["name"];
     }
+
+    std::vector<orvix::Reply> replies;
+    check(kavo::greet(request, [&](orvix::Reply reply) { replies.push_back(std::move(reply)); }));
+    check(replies.size() == 1);
+    const orvix::Reply& reply = replies.front();
     if (name != nullptr && name->is_string()) {
         check(reply.ok);
         check(reply.value ==
