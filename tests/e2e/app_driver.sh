@@ -21,17 +21,28 @@ start() { # [NAME=value…]
   xdotool mousemove 5 5
   env "$@" "$kavo" >"$work/out" 2>"$work/err" &
   app=$!
-  local deadline=$((SECONDS + 30))
-  window=
-  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
-    window=$(wait_for_window kavo 5) || sleep 0.1
-  done
-  [ -n "$window" ] || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+  find_window || { echo "FAIL: no window titled kavo" >&2; exit 1; }
   wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
   wmctrl -ia "$window"
   geometry
 }
+# xdotool's search gives up when a window goes away under it, as windows do while an app
+# starts: it searches again.
+find_window() {
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(wait_for_window kavo 5) && return 0
+    sleep 0.1
+  done
+  return 1
+}
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; } # X, Y, WIDTH, HEIGHT
+# Read in a subshell: call geometry afterwards to use the new place.
+size() { geometry && echo "${WIDTH}x$HEIGHT"; }
+place() { geometry && echo "$X,$Y"; }
+maximized() {
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && echo yes || echo no
+}
 
 # Waits until `<command…>` prints <expected> (at most 5 s) and checks it.
 wait_check() { # <what> <expected> <command…>
@@ -96,11 +107,13 @@ pointer() { # <x> <y> [command…]
   xdotool mousemove "$x" "$y" "$@"
 }
 
-# The bound as the page stored it, in the persistent data store, as UTF-16 hex.
+# The bound as the page stored it, in the persistent data store, as UTF-16 hex (empty before
+# the first drag).
 stored_bound() {
   local file
-  file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
-  [ -n "$file" ] && sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+  file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage' 2>/dev/null)
+  [ -n "$file" ] || return 0
+  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 

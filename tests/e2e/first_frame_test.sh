@@ -8,7 +8,7 @@ set -euo pipefail
 kavo=$1
 work=$(mktemp -d -p /dev/shm) # quick to write: frames come as fast as the display gives them
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/kavo.sh"
+source "$(dirname "$0")/app_driver.sh"
 
 # Points of the 800×600 window that the page leaves to its background: beside and below
 # the number, clear of the bar's buttons and of the range label.

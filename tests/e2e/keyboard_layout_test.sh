@@ -7,7 +7,7 @@ set -euo pipefail
 kavo=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/kavo.sh"
+source "$(dirname "$0")/app_driver.sh"
 
 wm_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
 

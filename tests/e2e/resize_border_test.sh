@@ -10,33 +10,7 @@ kavo=$1
 pointer_cursor=$2 # prints the name of the pointer's cursor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/kavo.sh"
-
-number_area=800x300+0+150 # of the 800×600 window
-
-# A screenshot of one area of the window, once it holds still (the number's entry
-# animation has ended).
-shot() { # <file> <area>
-  local i
-  for i in $(seq 20); do
-    sleep 0.2
-    import -silent -window "$window" "$work/full.png"
-    convert "$work/full.png" -crop "$2" +repage "$1"
-    [ -f "$1.last" ] && compare -metric AE "$1" "$1.last" null: 2>/dev/null && break
-    cp "$1" "$1.last"
-  done
-  rm -f "$1.last"
-}
-# Whether two shots of the number show the same number, compared at a quarter of their
-# size, where a glyph's edge landing a pixel over fades.
-same_number() { # <file> <file>
-  local differing
-  convert "$1" -scale 25% "$work/small-1.png"
-  convert "$2" -scale 25% "$work/small-2.png"
-  differing=$(compare -metric AE -fuzz 20% "$work/small-1.png" "$work/small-2.png" null: 2>&1 ||
-    true)
-  [ "${differing%%.*}" -lt 20 ] && echo same || echo different
-}
+source "$(dirname "$0")/app_driver.sh"
 
 # Presses at <x> <y> in the window, moves by <dx> <dy> in steps of about 4 px, reads the
 # window's size halfway, releases.
@@ -115,8 +89,8 @@ north-east 791   2  40 -32 40 32   0 -32
 south-west   3 591 -40  32 40 32 -40   0
 CASES
 shot "$work/number-after.png" "$number_area"
-check "resizing draws no number" same "$(same_number "$work/number-before.png" \
-  "$work/number-after.png")"
+check "resizing draws no number" same \
+  "$(same "$work/number-before.png" "$work/number-after.png" number)"
 sleep 1 # the data store writes within half a second
 check "resizing stores no bound" "" "$(stored_bound)"
 
