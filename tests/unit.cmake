@@ -22,9 +22,11 @@ add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_t
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)
 
-# The macOS backend's own logic, which needs no toolkit: the zoom state it keeps for a window
-# without a title bar, and how a quit the system asks for ends. Built on every platform.
-add_executable(window_logic_tests unit/zoom_state_test.cpp unit/system_quit_test.cpp)
+# The windows' own logic, which needs no toolkit: the window manager's answers counted, the
+# zoom state the macOS backend keeps for a window without a title bar, and how a quit the
+# system asks for ends. Built on every platform.
+add_executable(window_logic_tests unit/zoom_state_test.cpp unit/system_quit_test.cpp
+                                  unit/state_requests_test.cpp)
 target_include_directories(window_logic_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
 target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warnings)
 orvix_add_suite(window_logic_tests)

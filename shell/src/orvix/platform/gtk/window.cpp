@@ -287,11 +287,13 @@ gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     return TRUE;
 }
 
+// A change the window manager made on its own is reported at once; one in answer to the
+// shell's requests once they are all answered.
 gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && window.events_.maximized_changed) {
-        window.events_.maximized_changed(
-            window, (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) &&
+        window.state_requests_.settled(StateRequests::Clock::now())) {
+        window.report_maximized();
     }
     return FALSE;
 }
@@ -311,13 +313,17 @@ void GtkWebWindow::watch_window_manager() {
 }
 
 gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
-    static_cast<GtkWebWindow*>(self)->report_when_quiet();
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    window.state_requests_.answered();
+    window.report_when_quiet();
     return FALSE;
 }
 
 gboolean GtkWebWindow::on_property(GtkWidget*, GdkEventProperty* event, gpointer self) {
     if (event->atom == gdk_atom_intern_static_string("_NET_WM_STATE")) {
-        static_cast<GtkWebWindow*>(self)->report_when_quiet();
+        auto& window = *static_cast<GtkWebWindow*>(self);
+        window.state_requests_.answered();
+        window.report_when_quiet();
     }
     return FALSE;
 }
@@ -329,22 +335,30 @@ void GtkWebWindow::drop_source(GSource* source) {
 
 // The window manager answers each maximize or restore request by rewriting the window's
 // state, also when requests in quick succession cancel out and the toolkit sees no change.
-// Once it has been quiet for a moment the state as it stands is reported, so the shell
-// knows its requests have all been answered. A state read while answers still come may be
-// one that a later request undoes, so each answer or request starts the wait again.
+// Once every request is answered and it has been quiet for a moment, the state as it stands
+// is reported, so the shell knows its requests have all been answered. A state read while
+// answers still come may be one that a later request undoes, so each answer or request
+// starts the wait again.
 void GtkWebWindow::report_when_quiet() {
     constexpr guint kQuiet = 100; // ms
     schedule(
-        quiet_report_, g_timeout_source_new(kQuiet), +[](gpointer self) {
+        quiet_report_, g_timeout_source_new(kQuiet), +[](gpointer self) -> gboolean {
             auto& window = *static_cast<GtkWebWindow*>(self);
-            const auto done = std::move(window.quiet_report_);
-            GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window_.get()));
-            if (gdk != nullptr && window.events_.maximized_changed) {
-                window.events_.maximized_changed(
-                    window, (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+            if (!window.state_requests_.settled(StateRequests::Clock::now())) {
+                return G_SOURCE_CONTINUE; // looks again after the same spell
             }
+            const auto done = std::move(window.quiet_report_);
+            window.report_maximized();
             return G_SOURCE_REMOVE;
         });
+}
+
+void GtkWebWindow::report_maximized() {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+    if (gdk != nullptr && events_.maximized_changed) {
+        events_.maximized_changed(*this,
+                                  (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+    }
 }
 
 void GtkWebWindow::schedule(Owned<GSource, drop_source>& slot, GSource* source,
@@ -483,6 +497,7 @@ void GtkWebWindow::set_maximized(bool maximized) {
     } else {
         gtk_window_unmaximize(window_.get());
     }
+    state_requests_.requested(StateRequests::Clock::now());
     report_when_quiet();
 }
 

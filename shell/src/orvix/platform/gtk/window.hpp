@@ -3,6 +3,7 @@
 #include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/gtk/resize_grip.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/state_requests.hpp"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -66,8 +67,10 @@ class GtkWebWindow final : public Window {
     // Listens for the window manager's answers to state requests, as the display server gives
     // them.
     void watch_window_manager();
-    // Reports the maximized state once the window manager has been quiet for a moment.
+    // Reports the maximized state once the window manager has answered every request and
+    // been quiet for a moment.
     void report_when_quiet();
+    void report_maximized();
     // Runs `callback` with this window from the main loop, once; the source is kept in
     // `slot`, so that releasing the window cancels it.
     void schedule(Owned<GSource, drop_source>& slot, GSource* source, GSourceFunc callback);
@@ -84,6 +87,7 @@ class GtkWebWindow final : public Window {
     std::vector<Connection> connections_; // after the references they are connected to
     std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
 
+    StateRequests state_requests_;
     Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
     Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported
     Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
