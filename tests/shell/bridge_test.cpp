@@ -154,6 +154,28 @@ TEST_F(WebViewTest, RequestsWithoutTheRunsKeyAreNeverDispatched) {
     EXPECT_EQ(wait_for("heard", json::array({"real"})), json::array({"real"}));
 }
 
+// Long messages are read in slices once the engine has let go of what carried them, and
+// long answers sent a turn later: the text arrives whole, a character made of two code units
+// is not cut where a slice ends, and messages sent after a long one are answered as well.
+TEST_F(WebViewTest, LongMessagesAndAnswersArriveWhole) {
+    const json answers = eval(R"(
+        const slice = 1 << 20;
+        const invoke = (name) => window.__ORVIX_INTERNALS__.invoke('greet', { name });
+        // Where the slices end depends on what precedes the name in the message, so the
+        // first two slice ends fall in runs of pairs that start an even and an odd number of
+        // units apart: one of them ends in the middle of a pair.
+        const pairs = '🎲'.repeat(400);
+        const names = [
+          'a'.repeat(slice - 400) + pairs + 'é'.repeat(slice - 799) + pairs + '數',
+          'b'.repeat(3 * slice + 5),
+          'short',
+        ];
+        const got = await Promise.all(names.map(invoke));
+        return got.map((answer, i) => answer === 'Hello, ' + names[i] + '! You\'ve been greeted from Kelm!'
+                                      ? true : answer.length);)");
+    EXPECT_EQ(answers, json::array({true, true, true}));
+}
+
 // A page from a loopback HTTP server: a remote page, for which no group command is
 // granted, while the application's own command still answers.
 class RemotePageTest : public WebViewTest {

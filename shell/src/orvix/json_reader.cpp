@@ -1,7 +1,9 @@
 #include "orvix/json_reader.hpp"
 
+#include "orvix/json_text.hpp"
 #include "orvix/utf8.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvix {
@@ -154,19 +156,19 @@ class Reader {
         ++at_; // "
         // The literal's end first, so that the text is written once into room of its size.
         std::size_t end = at_;
-        while (end < text_.size() && text_[end] != '"') {
+        for (;;) {
+            end = plain_json_run(text_, end);
+            if (end >= text_.size()) {
+                return false;
+            }
+            if (text_[end] == '"') {
+                break;
+            }
             end += text_[end] == '\\' ? 2 : 1;
-        }
-        if (end >= text_.size()) {
-            return false;
         }
         out.reserve(end - at_);
         while (at_ < end) {
-            std::size_t run = at_;
-            while (run < end && text_[run] != '\\' &&
-                   static_cast<unsigned char>(text_[run]) >= 0x20) {
-                ++run;
-            }
+            const std::size_t run = std::min(plain_json_run(text_, at_), end);
             const std::string_view plain = text_.substr(at_, run - at_);
             if (!is_utf8(plain)) {
                 return false;

@@ -2,6 +2,7 @@
 
 #include "orvix/args.hpp"
 #include "orvix/json_reader.hpp"
+#include "orvix/json_text.hpp"
 #include "orvix/utf8.hpp"
 
 #include <array>
@@ -72,6 +73,9 @@ std::optional<std::string> unreadable(std::string_view text, std::size_t limit) 
     std::size_t depth = 0;
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (in_string && (i = plain_json_run(text, i)) >= text.size()) {
+            break;
+        }
         const char c = text[i];
         if (in_string) {
             if (c == '\\') {

@@ -43,14 +43,42 @@ class JscText final : public PostedText {
         return static_cast<std::size_t>(jsc_value_to_double(length.get()));
     }
     std::string head(std::size_t units) const override {
-        const auto head = Ref<JSCValue>::adopt(
-            jsc_value_object_invoke_method(text_, "slice", G_TYPE_DOUBLE, 0.0, G_TYPE_DOUBLE,
-                                           static_cast<double>(units), G_TYPE_NONE));
-        return std::string(utf8(head.get()).text);
+        return std::string(utf8(slice(0, units).get()).text);
     }
-    HandedText whole() const override { return utf8(text_); }
+    // A long text is read in slices: the engine's conversion of all of it at once takes
+    // several times its size on the way.
+    HandedText whole() const override {
+        constexpr std::size_t kSlice = std::size_t{1} << 20; // code units
+        const std::size_t units = length();
+        if (units <= kSlice) {
+            return utf8(text_);
+        }
+        auto all = std::make_shared<std::string>();
+        all->reserve(units); // exact for ASCII, the common case
+        for (std::size_t at = 0; at < units;) {
+            std::size_t end = std::min(units, at + kSlice);
+            if (end < units && is_high_surrogate(code_unit(end - 1))) {
+                --end; // a pair is not cut in two
+            }
+            all->append(utf8(slice(at, end).get()).text);
+            at = end;
+        }
+        return {all, *all};
+    }
 
   private:
+    Ref<JSCValue> slice(std::size_t begin, std::size_t end) const {
+        return Ref<JSCValue>::adopt(jsc_value_object_invoke_method(
+            text_, "slice", G_TYPE_DOUBLE, static_cast<double>(begin), G_TYPE_DOUBLE,
+            static_cast<double>(end), G_TYPE_NONE));
+    }
+    unsigned code_unit(std::size_t at) const {
+        const auto unit = Ref<JSCValue>::adopt(jsc_value_object_invoke_method(
+            text_, "charCodeAt", G_TYPE_DOUBLE, static_cast<double>(at), G_TYPE_NONE));
+        return static_cast<unsigned>(jsc_value_to_int32(unit.get()));
+    }
+    static bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
     // The engine's UTF-8 copy, exact in size (a text may hold U+0000), kept as it is.
     static HandedText utf8(JSCValue* text) {
         const std::shared_ptr<GBytes> bytes(jsc_value_to_string_as_bytes(text), g_bytes_unref);
@@ -106,8 +134,11 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         view_.get(), "load-changed",
         +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
             auto& window = *static_cast<GtkWebWindow*>(self);
-            if (event == WEBKIT_LOAD_STARTED && window.events_.load_started) {
-                window.events_.load_started(window);
+            if (event == WEBKIT_LOAD_STARTED) {
+                window.waiting_messages_.clear(); // the page that sent them is gone
+                if (window.events_.load_started) {
+                    window.events_.load_started(window);
+                }
             }
         },
         this));
@@ -179,6 +210,8 @@ void GtkWebWindow::release() {
     grip_.reset();
     quiet_report_.reset();
     ended_report_.reset();
+    message_turn_.reset();
+    waiting_messages_.clear();
     if (view_) {
         g_object_set_data(G_OBJECT(view_.get()), kWindowKey, nullptr);
     }
@@ -211,14 +244,59 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
                  webkit_script_message_reply_ref(reply)),
              Ref<JSCContext>::retain(jsc_value_get_context(message))});
     const char* uri = webkit_web_view_get_uri(window.view_.get());
-    const JscText text(message);
-    window.events_.message(window, uri ? uri : "", text, [slot](const std::string& answer) {
+    constexpr std::size_t kLongMessage = std::size_t{1} << 20; // code units, or bytes
+    MessageReply answer_page = [slot](std::string answer) {
         const Ref<JSCValue> value = Ref<JSCValue>::adopt(jsc_value_new_string_from_bytes(
             slot->context.get(),
             Owned<GBytes, g_bytes_unref>(g_bytes_new_static(answer.data(), answer.size())).get()));
-        webkit_script_message_reply_return_value(slot->reply.get(), value.get());
-    });
+        const bool long_answer = answer.size() > kLongMessage;
+        std::string().swap(answer); // the engine has its own copy to send
+        if (!long_answer) {
+            webkit_script_message_reply_return_value(slot->reply.get(), value.get());
+            return;
+        }
+        // Sent from the loop's next turn: the engine's copy of a long text took a while, and
+        // sending it takes as long again.
+        struct Sending {
+            std::shared_ptr<Slot> slot;
+            Ref<JSCValue> value;
+        };
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            +[](gpointer data) {
+                const auto& sending = *static_cast<Sending*>(data);
+                webkit_script_message_reply_return_value(sending.slot->reply.get(),
+                                                         sending.value.get());
+                return G_SOURCE_REMOVE;
+            },
+            new Sending{slot, value}, +[](gpointer data) { delete static_cast<Sending*>(data); });
+    };
+    // A long message is read once the engine has let go of what carried it here (copies as
+    // long as the text itself), from the loop; the messages after it wait their turn.
+    if (window.waiting_messages_.empty() && JscText(message).length() <= kLongMessage) {
+        window.events_.message(window, uri ? uri : "", JscText(message), std::move(answer_page));
+        return TRUE;
+    }
+    window.waiting_messages_.push_back(
+        {Ref<JSCValue>::retain(message), uri ? uri : "", std::move(answer_page)});
+    if (window.waiting_messages_.size() == 1) {
+        window.schedule(window.message_turn_, g_idle_source_new(), next_message);
+    }
     return TRUE;
+}
+
+gboolean GtkWebWindow::next_message(gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    WaitingMessage next = std::move(window.waiting_messages_.front());
+    window.waiting_messages_.pop_front();
+    if (window.waiting_messages_.empty()) {
+        const auto done = std::move(window.message_turn_);
+        window.events_.message(window, next.page_url, JscText(next.text.get()),
+                               std::move(next.reply));
+        return G_SOURCE_REMOVE;
+    }
+    window.events_.message(window, next.page_url, JscText(next.text.get()), std::move(next.reply));
+    return G_SOURCE_CONTINUE;
 }
 
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {

@@ -5,6 +5,7 @@
 #include "orvix/platform/platform.hpp"
 #include "orvix/state_requests.hpp"
 
+#include <deque>
 #include <gtk/gtk.h>
 #include <memory>
 #include <webkit2/webkit2.h>
@@ -47,6 +48,7 @@ class GtkWebWindow final : public Window {
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean next_message(gpointer self);
     static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
@@ -88,6 +90,14 @@ class GtkWebWindow final : public Window {
     std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
 
     StateRequests state_requests_;
+    // A page's messages not read yet: a long one, and those that came after it.
+    struct WaitingMessage {
+        Ref<JSCValue> text;
+        std::string page_url;
+        MessageReply reply;
+    };
+    std::deque<WaitingMessage> waiting_messages_;
+    Owned<GSource, drop_source> message_turn_;   // reads the next waiting message
     Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
     Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported
     Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
