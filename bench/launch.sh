@@ -14,7 +14,7 @@ page="file://$root/src/index.html"
 # the network and out of its first-run screens.
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
-kavo=("$build/shell/kavo")
+kavo=("$build/kavo/kavo")
 minimal=("$build/bench/bench_minimal_page" "$page")
 chromium=("$(command -v chromium)" "--app=$page" "--user-data-dir=$profile"
   --window-size=800,600 --no-first-run --disable-background-networking

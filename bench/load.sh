@@ -16,7 +16,7 @@ if [ -z "${ORVIX_LOAD_ON_DISPLAY:-}" ]; then
   ORVIX_LOAD_ON_DISPLAY=1 exec "$root/tests/with-display.sh" "$0" "$build"
 fi
 source "$root/scripts/display.sh"
-kavo=$build/shell/kavo
+kavo=$build/kavo/kavo
 bound_kib=16384
 work=$(mktemp -d)
 app=

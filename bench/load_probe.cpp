@@ -9,7 +9,7 @@
 
 #include "context.hpp"
 #include "lib.hpp"
-#include "orvix/shell.hpp"
+#include "orvix/shell/shell.hpp"
 #include "page.hpp"
 
 #include <chrono>

@@ -11,7 +11,7 @@ export NO_AT_BRIDGE=1
 with_display="$root/tests/with-display.sh"
 rounds=5 # launches of each program; the round trip and the CPU benchmarks set their own
 
-for program in shell/kavo bench/bench_round_trip bench/bench_launch bench/bench_minimal_page \
+for program in kavo/kavo bench/bench_round_trip bench/bench_launch bench/bench_minimal_page \
   bench/bench_acl bench_assets; do
   if [ ! -x "$build/$program" ]; then
     echo "bench: $build/$program is missing: build the tree first" >&2
@@ -36,7 +36,7 @@ step "start-up and memory: Kāvo against the minimal program and Chromium, $roun
 timeout 400 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
 
 step "size of the stripped executables"
-strip -o "$work/kavo" "$build/shell/kavo"
+strip -o "$work/kavo" "$build/kavo/kavo"
 strip -o "$work/minimal" "$build/bench/bench_minimal_page"
 printf 'size: stripped executable\tKiB\tlower\tminimal WebKitGTK program\t%s\t%s\n' \
   "$(($(stat -c %s "$work/kavo") / 1024))" "$(($(stat -c %s "$work/minimal") / 1024))" \

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Draws Kāvo's icons from the one source drawing, shell/icons/kavo.svg: the PNG sizes
-# a Linux desktop looks up (shell/icons/png/<size>.png) and shell/icons/icon.icns.
+# Draws Kāvo's icons from the one source drawing, kavo/icons/kavo.svg: the PNG sizes
+# a Linux desktop looks up (kavo/icons/png/<size>.png) and kavo/icons/icon.icns.
 # The outputs are committed, so the build itself needs neither tool. Needs Debian's
 # librsvg2-bin (rsvg-convert) and icnsutils (png2icns).
 set -euo pipefail
-icons="$(cd "$(dirname "$0")/.." && pwd)/shell/icons"
+icons="$(cd "$(dirname "$0")/.." && pwd)/kavo/icons"
 png_sizes=(16 32 48 64 128 256 512)
 # The sizes an .icns file holds, of those drawn above.
 icns_sizes=(16 32 48 128 256 512)

@@ -9,11 +9,11 @@ build="$root/build"
 setup_project "$build" kavo
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/shell/kavo"
+  exec "$build/kavo/kavo"
 fi
 
 start_virtual_display
-"$build/shell/kavo" &
+"$build/kavo/kavo" &
 app=$!
 window=$(wait_for_window kavo 30) || { echo "the window did not appear" >&2; exit 1; }
 shot="$root/build/kavo-screenshot.png"

@@ -1,33 +1,36 @@
-# Installing Kāvo, and its Debian package: `cpack -G DEB` in the build directory, or
-# the target "package". Only the app's own files are installed: the executable, its
-# desktop entry, its icons and the typeface's licence (the typeface is inside the
-# executable).
+# The shell as a CMake package for other apps: `cmake --install <build> --component orvix`
+# puts the libraries, the public headers, the two host tools, the command manifests and
+# orvixConfig.cmake under the prefix; an app then takes it with find_package(orvix) and
+# orvix_add_app(). Kāvo's Debian package takes none of it (its files are the kavo component).
 include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
 
-install(TARGETS kavo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES packaging/kavo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 32 48 64 128 256 512)
-  install(FILES icons/png/${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME kavo.png)
-endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/third_party/rubik/OFL.txt
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME Rubik-OFL.txt)
+# With whole-program optimization GCC writes only its intermediate code into the objects; the
+# installed archives carry machine code beside it, so that an app built without it, or with
+# another compiler, links them too.
+if(orvix_ipo_supported AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  foreach(library orvix orvix_platform orvix_assets orvix_acl)
+    target_compile_options(${library} PRIVATE $<$<CONFIG:MinSizeRel>:-ffat-lto-objects>)
+  endforeach()
+endif()
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME kavo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One big cryptographically random number")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A window that shows one large random number, drawn from the system's\n\
-cryptographic source. Tap or click for a new one; drag up or down to move the\n\
-upper bound, which is remembered between runs.")
-set(CPACK_PACKAGE_CONTACT "you <you@example.com>")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The dependencies are the packages of the shared libraries the executable links,
-# found by dpkg-shlibdeps, so they follow whatever the build linked against.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Symbols are of no use to the package's users.
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+set(orvix_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/orvix)
+install(TARGETS orvix orvix_platform orvix_assets orvix_acl orvix_pack_assets orvix_acl_tool
+        EXPORT orvixTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT orvix
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT orvix)
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/orvix DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT orvix)
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/permissions/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/orvix/permissions COMPONENT orvix)
+install(EXPORT orvixTargets NAMESPACE orvix:: DESTINATION ${orvix_cmake_dir} COMPONENT orvix)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/orvixConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/orvixConfig.cmake
+                              INSTALL_DESTINATION ${orvix_cmake_dir}
+                              PATH_VARS CMAKE_INSTALL_DATADIR)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/orvixConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvixConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/orvixConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/orvix_app.cmake
+        DESTINATION ${orvix_cmake_dir} COMPONENT orvix)

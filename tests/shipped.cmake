@@ -52,6 +52,12 @@ add_test(NAME e2e_wayland
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
                  $<TARGET_FILE:virtual_pointer>)
 
+# Another app on the shell: the package installed from this tree, the example built against
+# it in a tree of its own, then run.
+add_test(NAME e2e_example
+         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
+                 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello)
+
 # The page in headless Chromium.
 add_test(NAME page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/page/run.sh)
 

@@ -6,13 +6,13 @@
 
 #include "context.hpp"
 #include "greet.hpp"
-#include "orvix/dispatch.hpp"
+#include "orvix/bridge/dispatch.hpp"
+#include "orvix/bridge/run_key.hpp"
 #include "orvix/groups/app.hpp"
 #include "orvix/groups/event.hpp"
 #include "orvix/groups/path.hpp"
-#include "orvix/reply_encoding.hpp"
-#include "orvix/run_key.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/reply_encoding.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // the pieces of an envelope in the transport's own shape, so that the envelope reader is
 // reached as often as the general one.
 
-#include "orvix/json_reader.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/json_reader.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,7 +7,7 @@
 // of the whole argument.
 
 #include "greet.hpp"
-#include "orvix/reply_encoding.hpp"
+#include "orvix/wire/reply_encoding.hpp"
 
 #include <cstddef>
 #include <cstdint>

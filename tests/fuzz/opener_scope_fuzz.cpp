@@ -4,8 +4,8 @@
 // page asks for. Nothing crashes; a refusal names what was asked exactly; a URL equal to a plain
 // allowed pattern is admitted unless the denied pattern matches it too.
 
-#include "orvix/acl_glob.hpp"
 #include "orvix/opener/scope.hpp"
+#include "orvix/permissions/acl_glob.hpp"
 
 #include <array>
 #include <cstddef>

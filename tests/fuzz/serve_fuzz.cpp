@@ -2,8 +2,9 @@
 // 500 answer, always with exactly the two headers; repaired text is valid UTF-8.
 
 #include "assets_test_table.hpp"
-#include "orvix/content_type.hpp"
-#include "orvix/utf8.hpp"
+#include "orvix/serving/content_type.hpp"
+#include "orvix/serving/origin.hpp"
+#include "orvix/serving/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>

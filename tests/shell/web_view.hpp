@@ -5,7 +5,7 @@
 
 #include "context.hpp"
 #include "lib.hpp"
-#include "orvix/shell.hpp"
+#include "orvix/shell/shell.hpp"
 
 #include <chrono>
 #include <cstdio>

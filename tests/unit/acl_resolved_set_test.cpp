@@ -1,5 +1,5 @@
 // The app's permission set as the running program sees it: the tables compiled in from
-// shell/config/capabilities/default.json and shell/permissions/.
+// kavo/config/capabilities/default.json and shell/permissions/.
 
 #include "acl_app_permissions.hpp"
 

@@ -1,4 +1,4 @@
-#include "orvix/origin.hpp"
+#include "orvix/serving/origin.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvix/utf8.hpp"
+#include "orvix/serving/utf8.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,9 +5,9 @@
 
 #include "acl_app_permissions.hpp"
 #include "greet.hpp"
-#include "orvix/bridge.hpp"
-#include "orvix/reply_encoding.hpp"
-#include "orvix/run_key.hpp"
+#include "orvix/bridge/bridge.hpp"
+#include "orvix/bridge/run_key.hpp"
+#include "orvix/wire/reply_encoding.hpp"
 
 #include <atomic>
 #include <cstdlib>

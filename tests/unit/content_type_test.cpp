@@ -1,4 +1,4 @@
-#include "orvix/content_type.hpp"
+#include "orvix/serving/content_type.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Kāvo's `greet`: the reply, and each argument failure with its exact text.
 
 #include "greet.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 
 #include "acl_app_permissions.hpp"
 #include "orvix/args.hpp"
-#include "orvix/dispatch.hpp"
-#include "orvix/reply_encoding.hpp"
-#include "orvix/run_key.hpp"
-#include "orvix/scripts.hpp"
+#include "orvix/bridge/dispatch.hpp"
+#include "orvix/bridge/run_key.hpp"
+#include "orvix/page/scripts.hpp"
 #include "orvix/scripts/embedded.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/reply_encoding.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

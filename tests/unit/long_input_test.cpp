@@ -3,9 +3,9 @@
 // time limit) and the answer is still right.
 
 #include "acl_app_permissions.hpp"
-#include "orvix/dispatch.hpp"
+#include "orvix/bridge/dispatch.hpp"
 #include "orvix/groups/path.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <gtest/gtest.h>
 

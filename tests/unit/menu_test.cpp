@@ -1,5 +1,5 @@
 #include "orvix/config.hpp"
-#include "orvix/menu.hpp"
+#include "orvix/windows/menu.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

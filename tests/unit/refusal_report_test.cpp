@@ -1,7 +1,7 @@
 // The report of refused messages on standard error: a page that posts without the key, however
 // often, gets the first refusal reported and then at most one count a second.
 
-#include "orvix/refusal_report.hpp"
+#include "orvix/bridge/refusal_report.hpp"
 
 #include <gtest/gtest.h>
 

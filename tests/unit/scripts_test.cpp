@@ -1,4 +1,4 @@
-#include "orvix/scripts.hpp"
+#include "orvix/page/scripts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvix/side_button.hpp"
+#include "orvix/windows/side_button.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // stack, bytes the JSON parser would silently stop at, and texts on which the envelope
 // reader and the general reader could disagree.
 
-#include "orvix/json_reader.hpp"
-#include "orvix/wire.hpp"
+#include "orvix/wire/json_reader.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const scriptDir = path.join(__dirname, '../../../shell/src/orvix/scripts');
+const scriptDir = path.join(__dirname, '../../../shell/src/orvix/page/scripts');
 const read = (name) => fs.readFileSync(path.join(scriptDir, name), 'utf8');
 const KEY = '00112233445566778899aabbccddeeff';
 

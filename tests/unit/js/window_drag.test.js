@@ -9,7 +9,7 @@ const path = require('node:path');
 const vm = require('node:vm');
 
 const source = fs.readFileSync(
-  path.join(__dirname, '../../../shell/src/orvix/scripts/window-drag.js'), 'utf8');
+  path.join(__dirname, '../../../shell/src/orvix/page/scripts/window-drag.js'), 'utf8');
 
 const DRAG = 'plugin:window|start_dragging';
 const TOGGLE = 'plugin:window|internal_toggle_maximize';

@@ -1,8 +1,8 @@
 #include "orvix/groups/event.hpp"
 
 #include "orvix/args.hpp"
-#include "orvix/command_table.hpp"
-#include "orvix/json_text.hpp"
+#include "orvix/bridge/command_table.hpp"
+#include "orvix/wire/json_text.hpp"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 
 #include "orvix/platform/platform.hpp"
 #include "orvix/request.hpp"
-#include "orvix/runtime.hpp"
-#include "orvix/windows.hpp"
+#include "orvix/shell/runtime.hpp"
+#include "orvix/windows/windows.hpp"
 
 namespace orvix {
 

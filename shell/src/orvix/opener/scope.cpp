@@ -1,8 +1,8 @@
 #include "orvix/opener/scope.hpp"
 
-#include "orvix/acl_glob.hpp"
 #include "orvix/groups/path.hpp"
 #include "orvix/opener/canonical.hpp"
+#include "orvix/permissions/acl_glob.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,9 +8,9 @@
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
-#include "orvix/known_directories.hpp"
-#include "orvix/menu.hpp"
 #include "orvix/response.hpp"
+#include "orvix/shell/known_directories.hpp"
+#include "orvix/windows/menu.hpp"
 
 #include <chrono>
 #include <cstddef>

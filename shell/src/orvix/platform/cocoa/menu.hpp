@@ -2,7 +2,7 @@
 
 // The application menu in the menu bar, built from the shell's menu model.
 
-#include "orvix/menu.hpp"
+#include "orvix/windows/menu.hpp"
 
 #include <string>
 

@@ -6,10 +6,10 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resize_edge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resize_grip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shortcut_character.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shortcut_key.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/resize_edge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_character.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)

@@ -1,8 +1,8 @@
 #include "orvix/platform/gtk/window.hpp"
 
+#include "orvix/platform/gtk/input/shortcut_key.hpp"
 #include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/page_background.hpp"
-#include "orvix/platform/gtk/shortcut_key.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "orvix/platform/gtk/input/resize_grip.hpp"
 #include "orvix/platform/gtk/owned.hpp"
-#include "orvix/platform/gtk/resize_grip.hpp"
 #include "orvix/platform/platform.hpp"
-#include "orvix/state_requests.hpp"
+#include "orvix/windows/state_requests.hpp"
 
 #include <deque>
 #include <gtk/gtk.h>

@@ -1,0 +1,46 @@
+#include "orvix/page/web_view_setup.hpp"
+
+#include "orvix/assets.hpp"
+#include "orvix/page/scripts.hpp"
+#include "orvix/serving/origin.hpp"
+
+namespace orvix {
+
+static_assert(kPageOrigin.starts_with(kPageScheme) &&
+                  kPageOrigin.substr(kPageScheme.size()).starts_with("://"),
+              "the page origin is on the page scheme");
+
+std::string window_address(const WindowConfig& window) {
+    if (window.url.find("://") != std::string::npos) {
+        return window.url;
+    }
+    std::string address(kPageOrigin);
+    if (window.url != "index.html") {
+        address.append(window.url.starts_with('/') ? "" : "/").append(window.url);
+    }
+    return address;
+}
+
+platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window,
+                                      std::string_view key,
+                                      std::vector<std::string_view> service_scripts,
+                                      std::vector<std::string_view> service_global_scripts) {
+    platform::WebViewSetup setup;
+    setup.page_scheme = kPageScheme;
+    setup.message_handler = kMessageHandler;
+    setup.url = window_address(window);
+    ScriptSetup scripts{key,
+                        kMessageHandler,
+                        window.label,
+                        window.label, // one web view per window, under the window's label
+                        platform::os_name(),
+                        std::move(service_scripts),
+                        std::move(service_global_scripts)};
+    setup.scripts = injected_scripts(context.config, scripts);
+    setup.ephemeral = window.incognito;
+    setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
+                      std::string_view url) { return serve(*assets, url, origin); };
+    return setup;
+}
+
+} // namespace orvix

@@ -1,0 +1,374 @@
+#include "orvix/shell/shell.hpp"
+
+#include "orvix/bridge/run_key.hpp"
+#include "orvix/groups/app.hpp"
+#include "orvix/groups/path.hpp"
+#include "orvix/groups/window.hpp"
+#include "orvix/page/web_view_setup.hpp"
+#include "orvix/shell/report.hpp"
+#include "orvix/windows/side_button.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace orvix {
+namespace {
+
+constexpr std::string_view kCloseRequested = "orvix://close-requested";
+
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + '"';
+}
+
+// A group that takes none of its commands: each answers "Command <name> not found".
+bool takes_nothing(Request&, const Responder&) {
+    return false;
+}
+
+void write_stderr(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+KeyPress menu_key(const platform::KeyPress& key) {
+    ModifierMask modifiers = 0;
+    modifiers |= key.control ? key_modifier::control : 0;
+    modifiers |= key.shift ? key_modifier::shift : 0;
+    modifiers |= key.alt ? key_modifier::alt : 0;
+    modifiers |= key.super ? key_modifier::super : 0;
+    return KeyPress{key.key, modifiers};
+}
+
+} // namespace
+
+Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
+    auto loop = platform::open_event_loop(context.config.product_name, context.config.identifier);
+    if (!loop) {
+        return fail("Runtime(" + debug_quoted(loop.error().message) + ")", loop.error().where);
+    }
+    auto key = make_run_key();
+    if (!key) {
+        return fail("Runtime(" + debug_quoted(key.error().message) + ")", key.error().where);
+    }
+    std::unique_ptr<Shell> shell(
+        new Shell(std::move(builder), std::move(context), std::move(*loop), std::move(*key)));
+    if (auto started = shell->start_services(); !started) {
+        return tl::unexpected(started.error());
+    }
+    return shell;
+}
+
+Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLoop> loop,
+             std::string key)
+    : builder_(std::move(builder)), context_(std::move(context)), loop_(std::move(loop)),
+      menu_(default_menu(context_.package, platform::application_name())),
+      bridge_(*loop_, *context_.permissions, std::move(key), groups_, builder_.handler_) {
+    // Installed once, before the loop runs.
+    loop_->install_menu(menu_);
+    groups_.emplace("path", path_group(platform::known_directories(context_.config.identifier)));
+    groups_.emplace("event", event_group(events_, [this](std::vector<EventDelivery> deliveries) {
+                        for (const auto& delivery : deliveries) {
+                            if (const Windows::Entry* entry = windows_.find(delivery.webview)) {
+                                entry->window->run_script(delivery.script);
+                            }
+                        }
+                    }));
+    groups_.emplace("window", window_group(windows_, *loop_, runtime_));
+    groups_.emplace("webview", webview_group(windows_, *loop_));
+    groups_.emplace("app", app_group(context_.config, context_.package));
+    // Registered, with none of their commands in this shell yet.
+    for (const char* name : {"resources", "image", "menu", "__ORVIX_CHANNEL__"}) {
+        groups_.emplace(name, takes_nothing);
+    }
+}
+
+Shell::~Shell() {
+    // The workers stop before the groups and the bridge their tasks point into; the windows
+    // go without events, and the loop last.
+    runtime_.stop();
+    if (settling_) {
+        settling_->done = true; // a page answering as its window goes finds nothing to do
+    }
+    windows_.clear();
+}
+
+Result<void> Shell::start_services() {
+    const ServiceHost host{context_, runtime_};
+    for (auto& service : builder_.services_) {
+        if (!service.init) {
+            continue;
+        }
+        auto commands = service.init(host);
+        if (!commands) {
+            return fail("PluginInitialization(" + debug_quoted(service.name) + ", " +
+                            debug_quoted(commands.error().message) + ")",
+                        commands.error().where);
+        }
+        if (*commands) {
+            groups_.insert_or_assign(service.name, *std::move(commands));
+        }
+    }
+    return {};
+}
+
+platform::WindowEvents Shell::window_events() {
+    platform::WindowEvents events;
+    events.message = [this](platform::Window& from, const std::string& page_url,
+                            const platform::PostedText& text, platform::MessageReply reply) {
+        if (const auto hang = hangs_.find(from.label()); hang != hangs_.end()) {
+            hang->second.waited = 0; // the page's script runs
+        }
+        bridge_.on_message(from, page_url, text, std::move(reply));
+    };
+    events.load_started = [this](platform::Window& window) {
+        events_->forget(window.label());
+        bridge_.forget(window.label());
+    };
+    events.web_process_ended = [this](platform::Window& window) { on_web_process_ended(window); };
+    events.maximized_changed = [this](platform::Window& window, bool maximized) {
+        if (Windows::Entry* entry = windows_.find(window.label())) {
+            entry->maximize.reported(maximized);
+        }
+    };
+    events.close_requested = [this](platform::Window& window, std::function<void()> go_on) {
+        // Nothing vetoes a close: the page only hears of it before its window goes.
+        emit_to_window(window.label(), kCloseRequested, std::move(go_on));
+    };
+    events.key_pressed = [this](platform::Window& window, const platform::KeyPress& key) {
+        return on_key(window, key);
+    };
+    events.side_button = [](platform::Window& window, const platform::SideButton& b) {
+        window.run_script(side_button_script(SideButtonEvent{b.press, b.button, b.buttons, b.detail,
+                                                             b.x, b.y, b.screen_x, b.screen_y,
+                                                             b.ctrl, b.meta, b.shift, b.alt}));
+    };
+    events.destroyed = [this](platform::Window& gone) {
+        const std::string label = gone.label();
+        events_->forget(label);
+        bridge_.forget(label);
+        restarts_.erase(label);
+        hangs_.erase(label);
+        windows_.remove(label); // deletes the window
+        // The last window's destruction raises an exit request; nothing vetoes it.
+        if (windows_.empty()) {
+            loop_->quit(0);
+        }
+    };
+    return events;
+}
+
+Result<platform::Window*> Shell::open(const WindowConfig& config) {
+    if (windows_.contains(config.label)) {
+        return fail(duplicate_label_message(config.label));
+    }
+    std::vector<std::string_view> scripts, global_scripts;
+    for (const Service& service : builder_.services_) {
+        scripts.insert(scripts.end(), service.scripts.begin(), service.scripts.end());
+        global_scripts.insert(global_scripts.end(), service.global_scripts.begin(),
+                              service.global_scripts.end());
+    }
+    auto window = loop_->create_window(
+        config, web_view_setup(context_, config, bridge_.key(), scripts, global_scripts),
+        window_events());
+    if (!window) {
+        return tl::unexpected(window.error());
+    }
+    auto added = windows_.add(*std::move(window), config);
+    if (added) {
+        const std::uint64_t opened = ++openings_;
+        hangs_.insert_or_assign(config.label, HangWatch{opened, 0, false, 0, false});
+        loop_->run_after(std::chrono::seconds(2),
+                         [this, label = config.label, opened] { watch_page(label, opened); });
+    }
+    return added;
+}
+
+void Shell::emit_to_window(const std::string& label, std::string_view event,
+                           std::function<void()> done) {
+    const Windows::Entry* entry = windows_.find(label);
+    std::vector<EventDelivery> deliveries;
+    for (auto& delivery : events_->emit(event, nullptr)) {
+        if (delivery.webview == label) {
+            deliveries.push_back(std::move(delivery));
+        }
+    }
+    if (entry == nullptr || deliveries.empty()) {
+        done();
+        return;
+    }
+    // Evaluated rather than fired: `done` waits until the listeners have run, or for a moment
+    // at most: a listener that never returns must not keep the window open for good.
+    constexpr std::chrono::milliseconds kLongestWait(1500);
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto finish = [once] {
+        if (auto go_on = std::exchange(*once, nullptr)) {
+            go_on();
+        }
+    };
+    loop_->run_after(kLongestWait, finish);
+    entry->window->evaluate(deliveries.front().script,
+                            [finish](const Result<std::string>&) { finish(); });
+}
+
+void Shell::on_web_process_ended(platform::Window& window) {
+    const std::string label = window.label();
+    events_->forget(label);
+    bridge_.forget(label);
+    auto& hang = hangs_[label];
+    ++hang.process; // what was asked of the ended process is answered by no one
+    hang.asked = false;
+    const bool hung = std::exchange(hang.ended, false);
+    // Ended for not answering or on its own alike, it counts against the same budget.
+    const bool again = restarts_[label].allow(RestartBudget::Clock::now());
+    write_stderr("orvix: the web process of window `" + label + "` " +
+                 (hung ? "stopped answering and was ended; " : "ended unexpectedly; ") +
+                 (again ? "reloading its page\n" : "it keeps ending, so the window closes\n"));
+    if (again) {
+        window.reload();
+    } else {
+        window.close(); // its page is gone: nothing waits for it
+    }
+}
+
+// A page stuck in its script (an endless loop) answers nothing, and the window shows its last
+// frame for good. Every two seconds the page is asked to run an empty script; a page that
+// leaves an ask unanswered through five turns of this watch (ten seconds; turns, not the
+// clock, so that time this loop itself spent busy is not held against the page) gets no
+// warning: its web process is ended, and the crash recovery above loads the page again in
+// a new one. The window stays, and so does what the page stored. A message from the page
+// answers for it as well.
+void Shell::watch_page(const std::string& label, std::uint64_t opened) {
+    constexpr std::chrono::seconds kEvery(2);
+    constexpr int kLongest = 5;
+    Windows::Entry* entry = windows_.find(label);
+    const auto watch = hangs_.find(label);
+    if (entry == nullptr || watch == hangs_.end() || watch->second.opened != opened) {
+        return; // the window is gone
+    }
+    HangWatch& hang = watch->second;
+    if (!hang.asked) {
+        hang.asked = true;
+        hang.waited = 0;
+        entry->window->evaluate(
+            "", [this, label, opened, process = hang.process](const Result<std::string>&) {
+                const auto answered = hangs_.find(label);
+                if (answered != hangs_.end() && answered->second.opened == opened &&
+                    answered->second.process == process) {
+                    answered->second.asked = false;
+                }
+            });
+    } else if (++hang.waited >= kLongest && !hang.ended) {
+        hang.ended = true;
+        entry->window->end_web_process();
+    }
+    loop_->run_after(kEvery, [this, label, opened] { watch_page(label, opened); });
+}
+
+bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {
+    const auto action = linux_shortcut_action(menu_, menu_key(key));
+    if (!action) {
+        return false;
+    }
+    switch (*action) {
+    case ShellAction::quit:
+        quit_when_pages_settle();
+        break;
+    case ShellAction::close_window:
+        window.close();
+        break;
+    case ShellAction::minimize:
+    case ShellAction::hide: // a window is hidden by iconifying it here
+        window.minimize();
+        break;
+    case ShellAction::toggle_fullscreen:
+        window.set_fullscreen(!window.state().fullscreen);
+        break;
+    }
+    return true;
+}
+
+// A quit key can arrive while input sent before it (the release that ends a drag, whose
+// handler stores the bound) still waits in the engine's queue for the page, and the engine
+// drops that queue when the app ends. It sends a page queued input one event at a time,
+// each once the one before was taken up, while a script call goes out at once and is taken
+// up after what arrived before it. So each page answers three calls in a row (one event in
+// flight, a merged move and a release behind it) before the loop quits; half a second at
+// most, in case a page does not answer.
+void Shell::quit_when_pages_settle() {
+    constexpr int kRounds = 3;
+    if (settling_ && !settling_->done) {
+        return; // on its way already
+    }
+    settling_ = std::make_shared<Settling>();
+    settling_->pages = windows_.labels().size();
+    loop_->run_after(std::chrono::milliseconds(500),
+                     [this, settling = settling_] { settled(*settling); });
+    if (settling_->pages == 0) {
+        settled(*settling_);
+    }
+    for (const std::string& label : windows_.labels()) {
+        settle_page(label, kRounds, settling_);
+    }
+}
+
+void Shell::settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling) {
+    if (settling->done) {
+        return;
+    }
+    auto* entry = windows_.find(label);
+    // Answered or failed alike: a page that is gone has nothing left to take up.
+    if (rounds == 0 || entry == nullptr) {
+        if (--settling->pages == 0) {
+            settled(*settling);
+        }
+        return;
+    }
+    entry->window->evaluate("", [this, label, rounds, settling](const Result<std::string>&) {
+        settle_page(label, rounds - 1, settling);
+    });
+}
+
+void Shell::settled(Settling& settling) {
+    if (!settling.done) {
+        settling.done = true;
+        loop_->quit(0);
+    }
+}
+
+int Shell::run(std::function<void(int code)> clean_up) {
+    // The system's quit waits for the pages as the quit key does.
+    loop_->on_system_quit([this] { quit_when_pages_settle(); }, std::move(clean_up));
+    return loop_->run([this] {
+        for (const auto& window : context_.config.windows) {
+            if (!window.create) {
+                continue;
+            }
+            if (auto opened = open(window); !opened) {
+                write_stderr(panic_report("main", opened.error().where,
+                                          "Failed to setup app: " + opened.error().message));
+                loop_->quit(101);
+                return;
+            }
+        }
+    });
+}
+
+void Shell::exit() {
+    for (auto& service : builder_.services_) {
+        if (service.on_exit) {
+            service.on_exit();
+        }
+    }
+}
+
+} // namespace orvix

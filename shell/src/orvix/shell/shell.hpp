@@ -1,0 +1,94 @@
+#pragma once
+
+#include "orvix/app.hpp"
+#include "orvix/bridge/bridge.hpp"
+#include "orvix/groups/event.hpp"
+#include "orvix/platform/platform.hpp"
+#include "orvix/shell/restart_budget.hpp"
+#include "orvix/shell/runtime.hpp"
+#include "orvix/windows/menu.hpp"
+#include "orvix/windows/windows.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace orvix {
+
+// The running application: the event loop, its windows, the built-in command groups, the
+// services and the bridge that answers the pages. Made, used and destroyed on the main
+// thread; destroying it stops the workers first, then releases the rest.
+class Shell {
+  public:
+    // Run step 1: opens the toolkit, registers the built-in groups and initialises the
+    // services. The error comes back in its debug rendering.
+    static Result<std::unique_ptr<Shell>> build(Builder builder, Context context);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Opens a window with its web view, prepared as every window of this shell is.
+    Result<platform::Window*> open(const WindowConfig& config);
+
+    // Runs the loop, opens the configured windows once it runs, and returns the exit
+    // code: 0 when the last window has closed or the app was told to quit. `clean_up` is the
+    // app's clean-up, for the loop to run itself where the system ends the process (a quit
+    // the system asked for on macOS); run() does not return then.
+    int run(std::function<void(int code)> clean_up);
+
+    // The exit event for the services.
+    void exit();
+
+    platform::EventLoop& loop() { return *loop_; }
+    const Context& context() const { return context_; }
+    const Windows& windows() const { return windows_; }
+    const Menu& menu() const { return menu_; }
+
+  private:
+    Shell(Builder builder, Context context, std::unique_ptr<platform::EventLoop> loop,
+          std::string key);
+    Result<void> start_services();
+    platform::WindowEvents window_events();
+    // Tells the window's page listeners of an event; `done` runs once they have it, or after
+    // a bounded wait for a page that does not answer.
+    void emit_to_window(const std::string& label, std::string_view event,
+                        std::function<void()> done);
+    void on_web_process_ended(platform::Window& window);
+    // Asks the window's page now and then whether it answers; a page that does not for a
+    // while has its web process ended.
+    void watch_page(const std::string& label, std::uint64_t opened);
+    struct HangWatch {
+        std::uint64_t opened = 0;  // which opening of a window by this label is watched
+        std::uint64_t process = 0; // counts the page's web processes: an answer to an ask
+                                   // made of an earlier one counts for nothing
+        bool asked = false;        // an ask is out, unanswered
+        int waited = 0;            // turns of the watch the ask has gone unanswered
+        bool ended = false;        // the process was ended here: its end is no crash
+    };
+    bool on_key(platform::Window& window, const platform::KeyPress& key);
+    // Quits once every page has taken up the input it was sent before the quit.
+    struct Settling {
+        std::size_t pages = 0; // still to answer
+        bool done = false;     // quit already
+    };
+    void quit_when_pages_settle();
+    void settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling);
+    void settled(Settling& settling);
+
+    Builder builder_;
+    Context context_;
+    std::unique_ptr<platform::EventLoop> loop_;
+    Menu menu_;
+    Windows windows_;
+    std::map<std::string, RestartBudget, std::less<>> restarts_;
+    std::map<std::string, HangWatch, std::less<>> hangs_;
+    std::uint64_t openings_ = 0;
+    std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
+    std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
+    HandlerMap groups_;
+    Bridge bridge_;
+    // Last, so that it goes first: no worker runs while the rest is destroyed.
+    Runtime runtime_;
+};
+
+} // namespace orvix
