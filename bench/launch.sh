@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Start-up and memory on the current display: Kāvo, the minimal WebKitGTK program and Chromium in
-# app mode showing the same page, launched in turns (each round starts with the next program),
-# after one unmeasured launch of each so that all start with warm file caches and an existing
-# data folder or profile. Prints six sample lines per round (see bench/README.md).
+# Start-up and memory on the current display: Kāvo, the minimal WebKitGTK program with the
+# engine's defaults and with Kāvo's engine settings, and Chromium in app mode showing the same
+# page, launched in turns (each round starts with the next program). Every launch starts from
+# the same state: each program has its own data, cache and configuration folders (Chromium its
+# profile inside them), made by one unmeasured launch and copied back in place before each
+# measured one, so that no launch inherits what the one before it left (a session to restore,
+# caches half written, first-run work). Prints sample lines per round (see bench/README.md).
 # Usage: bench/launch.sh <build dir> <rounds>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,42 +13,53 @@ build=$1
 rounds=$2
 settle_ms=3000
 page="file://$root/src/index.html"
-# Chromium's own profile, kept for the whole run like Kavo's data folder; the flags keep it off
-# the network and out of its first-run screens.
-profile=$(mktemp -d)
-trap 'rm -rf "$profile"' EXIT
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
 kavo=("$build/kavo/kavo")
 minimal=("$build/bench/bench_minimal_page" "$page")
-chromium=("$(command -v chromium)" "--app=$page" "--user-data-dir=$profile"
+tuned=("$build/bench/bench_minimal_page" --tuned "$page")
+# The flags keep Chromium off the network and out of its first-run screens.
+chromium=("$(command -v chromium)" "--app=$page" "--user-data-dir=$state/chromium/run/profile"
   --window-size=800,600 --no-first-run --disable-background-networking
   --disable-component-update --disable-sync)
 if [ "$(id -u)" = 0 ]; then
   chromium+=(--no-sandbox)
 fi
 
-# Prints "<ms to first number> <PSS KiB> <processes> <changes after click> <resident KiB>".
-launch() {
+# Prints "<ms to first number> <PSS KiB> <processes> <changes after click> <resident KiB>",
+# the program's folders first put back as its first launch left them.
+launch() { # <name>
   local -n program=$1
-  "$build/bench/bench_launch" "$settle_ms" "${program[@]}"
+  local home="$state/$1/run"
+  rm -rf "$home"
+  if [ -d "$state/$1/kept" ]; then
+    cp -a "$state/$1/kept" "$home"
+  else
+    mkdir -p "$home/data" "$home/cache" "$home/config"
+  fi
+  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
+    "$build/bench/bench_launch" "$settle_ms" "${program[@]}"
 }
 
 mib() {
   awk -v k="$1" 'BEGIN { print k / 1024 }'
 }
 
-programs=(kavo minimal chromium)
+programs=(kavo minimal tuned chromium)
 for name in "${programs[@]}"; do
   launch "$name" >/dev/null
+  cp -a "$state/$name/run" "$state/$name/kept"
 done
 declare -A ms kib resident
 for round in $(seq "$rounds"); do
-  for turn in 0 1 2; do
-    name=${programs[$(((round + turn) % 3))]}
+  for turn in $(seq 0 $((${#programs[@]} - 1))); do
+    name=${programs[$(((round + turn) % ${#programs[@]}))]}
     read -r ms[$name] kib[$name] _ _ resident[$name] < <(launch "$name")
   done
-  for floor in minimal chromium; do
+  for floor in minimal tuned chromium; do
     case $floor in
       minimal) label="minimal WebKitGTK program" ;;
+      tuned) label="minimal program, Kāvo engine settings" ;;
       chromium) label="Chromium app mode" ;;
     esac
     printf 'start-up: process start to first number on screen\tms\tlower\t%s\t%s\t%s\n' \

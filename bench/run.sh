@@ -29,10 +29,11 @@ samples="$work/samples"
 : >"$samples"
 step() { echo "bench: $*" >&2; }
 
+step "$(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg) (a quiet machine shows well under 1)"
 step "command round trip: greet against the raw script message (about two minutes)"
 timeout 400 "$with_display" "$build/bench/bench_round_trip" >>"$samples"
 
-step "start-up and memory: Kāvo against the minimal program and Chromium, $rounds launches each"
+step "start-up and memory: Kāvo against the minimal program (as it comes and tuned as Kāvo) and Chromium, $rounds launches each"
 timeout 400 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
 
 step "size of the stripped executables"
@@ -125,11 +126,13 @@ awk -F'\t' '
   # decoding rate is a ratio of at most 1.25; 500 KiB is 512,000 bytes.
   BEGIN {
     target["round trip: greet, one call at a time"] = "ratio <= 1.15"
-    target["round trip: greet, 20000 calls in flight"] = "value >= 15000"
+    target["round trip: greet, 20000 calls in flight"] = "value >= 15000 and ratio <= 1.3"
     target["start-up:", "minimal WebKitGTK program"] = "ratio <= 1.00"
-    target["memory:", "minimal WebKitGTK program"] = "ratio <= 0.80"
+    target["memory: PSS", "minimal WebKitGTK program"] = "ratio <= 0.65"
+    target["start-up:", "minimal program, Kāvo engine settings"] = "ratio <= 1.05"
+    target["memory: PSS", "minimal program, Kāvo engine settings"] = "ratio <= 1.05"
     target["start-up:", "Chromium app mode"] = "ratio <= 0.667"
-    target["memory:", "Chromium app mode"] = "ratio <= 0.667"
+    target["memory: PSS", "Chromium app mode"] = "ratio <= 0.667"
     target["size:"] = "value <= 500"
     target["page scheme: serve"] = "ratio <= 1.25"
   }
@@ -150,7 +153,7 @@ awk -F'\t' '
     value[f, "ratio", i] = $3 == "higher" ? $6 / $5 : $5 / $6
   }
   END {
-    line = "%-56s %-8s %-22s %-22s %-26s %-18s %-18s %s\n"
+    line = "%-56s %-8s %-22s %-22s %-42s %-18s %-30s %s\n"
     printf line, "figure", "unit", "Orvix", "floor", "floor is", "ratio", "target", "n"
     for (k = 1; k <= figures; k++) {
       f = order[k]
@@ -159,10 +162,16 @@ awk -F'\t' '
       ratio = spread(f, "ratio"); ratio_median = last_median
       verdict = ""
       if ((goal = target_of(f)) != "") {
-        split(goal, t, " ")
-        seen = t[1] == "ratio" ? ratio_median : orvix_median
-        met = t[2] == "<=" ? seen <= t[3] + 0 : seen >= t[3] + 0
-        verdict = t[2] " " t[3] (t[1] == "ratio" ? "x" : "") (met ? ": met" : ": missed")
+        # One or more conditions joined by "and", each "value|ratio <=|>= number".
+        met = 1
+        conditions = split(goal, parts, / and /)
+        for (c = 1; c <= conditions; c++) {
+          split(parts[c], t, " ")
+          seen = t[1] == "ratio" ? ratio_median : orvix_median
+          met = met && (t[2] == "<=" ? seen <= t[3] + 0 : seen >= t[3] + 0)
+          verdict = verdict (c > 1 ? ", " : "") t[2] " " t[3] (t[1] == "ratio" ? "x" : "")
+        }
+        verdict = verdict (met ? ": met" : ": missed")
       }
       printf line, name[f], unit[f], orvix, ground, floor[f], ratio, verdict, samples[f]
     }

@@ -37,11 +37,12 @@ bool prefers_dark() {
 // asked of the engine, which hands over only what is asked for.
 class JscText final : public PostedText {
   public:
-    explicit JscText(JSCValue* text) : text_(text) {}
-    std::size_t length() const override {
-        const auto length = Ref<JSCValue>::adopt(jsc_value_object_get_property(text_, "length"));
-        return static_cast<std::size_t>(jsc_value_to_double(length.get()));
-    }
+    // The length is asked of the engine once: each question makes a value of its own.
+    explicit JscText(JSCValue* text)
+        : text_(text),
+          length_(static_cast<std::size_t>(jsc_value_to_double(
+              Ref<JSCValue>::adopt(jsc_value_object_get_property(text, "length")).get()))) {}
+    std::size_t length() const override { return length_; }
     std::string head(std::size_t units) const override {
         return std::string(utf8(slice(0, units).get()).text);
     }
@@ -87,6 +88,7 @@ class JscText final : public PostedText {
         return {bytes, std::string_view(data != nullptr ? data : "", size)};
     }
     JSCValue* text_;
+    std::size_t length_;
 };
 
 } // namespace
@@ -273,8 +275,9 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
     };
     // A long message is read once the engine has let go of what carried it here (copies as
     // long as the text itself), from the loop; the messages after it wait their turn.
-    if (window.waiting_messages_.empty() && JscText(message).length() <= kLongMessage) {
-        window.events_.message(window, uri ? uri : "", JscText(message), std::move(answer_page));
+    if (const JscText text(message);
+        window.waiting_messages_.empty() && text.length() <= kLongMessage) {
+        window.events_.message(window, uri ? uri : "", text, std::move(answer_page));
         return TRUE;
     }
     window.waiting_messages_.push_back(
