@@ -7,17 +7,10 @@
 set -euo pipefail
 build=$1
 example=$2
-source "$(dirname "$0")/../../scripts/display.sh"
+source "$(dirname "$0")/../e2e/app_driver.sh" # check, shot
 work=$(mktemp -d)
 trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
 app=
-failures=0
-check() { # <what> <expected> <actual>
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected '$2', got '$3'" >&2
-    failures=$((failures + 1))
-  fi
-}
 
 # The package, and nothing of the shell's insides.
 cmake --install "$build" --prefix "$work/prefix" --component orvix >/dev/null
@@ -36,17 +29,7 @@ cmake -S "$example" -B "$work/hello" -DCMAKE_PREFIX_PATH="$work/prefix" \
 cmake --build "$work/hello" -j"$(nproc)" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; exit 1; }
 
-# The answer's line, under the buttons, as a screenshot once it holds still.
-answer_shot() { # <file>
-  local i
-  for i in $(seq 20); do
-    sleep 0.2
-    import -silent -window "$window" "$work/full.png"
-    convert "$work/full.png" -crop 440x150+20+80 +repage "$1"
-    [ -f "$1.last" ] && compare -metric AE "$1" "$1.last" null: 2>/dev/null && break
-    cp "$1" "$1.last"
-  done
-}
+answer_area=440x150+20+80 # the answer's line, under the buttons
 
 XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
   "$work/hello/hello" >"$work/out" 2>"$work/err" &
@@ -55,12 +38,12 @@ window=$(wait_for_window hello 30) || { cat "$work/err" >&2; echo "FAIL: no wind
 wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
 wmctrl -ia "$window"
 sleep 0.3
-answer_shot "$work/before.png"
+shot "$work/before.png" "$answer_area"
 # The Shout button has the focus: Space presses it; only the command's answer fills the line.
 xdotool key space
 answered=no
 for _ in $(seq 25); do
-  answer_shot "$work/after.png"
+  shot "$work/after.png" "$answer_area"
   if ! compare -metric AE -fuzz 5% "$work/before.png" "$work/after.png" null: 2>/dev/null; then
     answered=yes
     break

@@ -292,14 +292,11 @@ gboolean GtkWebWindow::next_message(gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
     WaitingMessage next = std::move(window.waiting_messages_.front());
     window.waiting_messages_.pop_front();
-    if (window.waiting_messages_.empty()) {
-        const auto done = std::move(window.message_turn_);
-        window.events_.message(window, next.page_url, JscText(next.text.get()),
-                               std::move(next.reply));
-        return G_SOURCE_REMOVE;
-    }
+    const bool last = window.waiting_messages_.empty();
+    // The last one takes the source along: released when this turn ends.
+    const auto done = last ? std::move(window.message_turn_) : nullptr;
     window.events_.message(window, next.page_url, JscText(next.text.get()), std::move(next.reply));
-    return G_SOURCE_CONTINUE;
+    return last ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
