@@ -4,7 +4,8 @@
 # close; a press and move on the bar's background moves the window, a double press on it
 # toggles maximize; the body still draws on a tap and sets the bound by a vertical drag,
 # which survives a restart; the mouse's side buttons draw like any click; Ctrl+M, Ctrl+W and
-# Ctrl+Q minimize, close and quit. Runs under tests/with-display.sh.
+# Ctrl+Q minimize, close and quit; F11 goes to full screen and back. Runs under
+# tests/with-display.sh.
 #
 # The page is read from outside only: the number and the range label from screenshots of
 # their areas, the bound from the page's local-storage file.
@@ -61,6 +62,7 @@ wait_check() { # <what> <expected> <command…>
 has_state() { xprop -id "$window" _NET_WM_STATE | grep -q "$1" && echo yes || echo no; }
 maximized() { has_state _NET_WM_STATE_MAXIMIZED_HORZ; }
 hidden() { has_state _NET_WM_STATE_HIDDEN; }
+fullscreen() { has_state _NET_WM_STATE_FULLSCREEN; }
 wm_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
 # Read in a subshell: call geometry afterwards to use the new place.
 size() { geometry && echo "${WIDTH}x$HEIGHT"; }
@@ -290,6 +292,19 @@ xdotool key ctrl+m
 wait_check "Ctrl+M: iconic" Iconic wm_state
 wmctrl -ia "$window"
 wait_check "restored after Ctrl+M" Normal wm_state
+
+# F11 toggles full screen; pressed twice before the window manager has answered the first,
+# it ends where it began.
+xdotool key F11
+wait_check "F11: full screen" yes fullscreen
+xdotool key F11
+wait_check "F11 again: back" no fullscreen
+for round in 1 2 3; do
+  xdotool key --delay 0 F11 F11
+  sleep 1
+  check "F11 twice in quick succession ($round): back" no "$(fullscreen)"
+done
+wait_check "out of full screen: size" 800x600 size
 
 geometry
 click_at 780 16

@@ -176,6 +176,19 @@ TEST_F(WebViewTest, LongMessagesAndAnswersArriveWhole) {
     EXPECT_EQ(answers, json::array({true, true, true}));
 }
 
+// A window that goes takes what it was asked with it: an answer its page had still to give
+// reaches no one, since whoever asked (the shell's watch of the page, say) may be gone too.
+TEST_F(WebViewTest, AnEvaluationOutlivingItsWindowAnswersNoOne) {
+    int answers = 0;
+    window_->evaluate("await new Promise(r => setTimeout(r, 300)); return 1;",
+                      [&](const Result<std::string>&) { ++answers; });
+    window_->close();
+    shell_->loop().run_after(std::chrono::milliseconds(1500), [] { shell_->loop().quit(0); });
+    shell_->loop().run([] {});
+    EXPECT_EQ(find(window_label_), nullptr);
+    EXPECT_EQ(answers, 0);
+}
+
 // A page from a loopback HTTP server: a remote page, for which no group command is
 // granted, while the application's own command still answers.
 class RemotePageTest : public WebViewTest {

@@ -1,5 +1,5 @@
-// The window manager's answers to maximize and restore requests, counted so that a state
-// read between a request and its answer is never taken for the last word.
+// The window manager's answers to maximize, restore and full-screen requests, counted so that a
+// state read between a request and its answer is never taken for the last word.
 
 #include "orvix/windows/state_requests.hpp"
 
@@ -21,8 +21,10 @@ TEST(StateRequests, SettledOnlyOnceEveryRequestIsAnswered) {
     requests.requested(t0 + milliseconds(5));
     EXPECT_FALSE(requests.settled(t0 + milliseconds(500)));
     requests.answered();
+    EXPECT_TRUE(requests.waiting(t0 + milliseconds(900)));
     EXPECT_FALSE(requests.settled(t0 + milliseconds(900)));
     requests.answered();
+    EXPECT_FALSE(requests.waiting(t0 + milliseconds(950)));
     EXPECT_TRUE(requests.settled(t0 + milliseconds(950)));
     // An answer with no request (the window manager acting on its own) owes nothing later.
     requests.answered();
@@ -35,6 +37,7 @@ TEST(StateRequests, AWindowManagerThatNeverAnswersIsWaitedForOnlySoLong) {
     const Clock::time_point t0{};
     requests.requested(t0);
     EXPECT_FALSE(requests.settled(t0 + StateRequests::kLongestWait - milliseconds(1)));
+    EXPECT_FALSE(requests.waiting(t0 + StateRequests::kLongestWait));
     EXPECT_TRUE(requests.settled(t0 + StateRequests::kLongestWait));
     // And what it owed is forgotten: the next request waits for its own answer only.
     requests.requested(t0 + StateRequests::kLongestWait);

@@ -208,6 +208,7 @@ GtkWebWindow::~GtkWebWindow() {
 }
 
 void GtkWebWindow::release() {
+    *live_ = false;
     connections_.clear();
     grip_.reset();
     quiet_report_.reset();
@@ -411,8 +412,8 @@ void GtkWebWindow::drop_source(GSource* source) {
     g_source_unref(source);
 }
 
-// The window manager answers each maximize or restore request by rewriting the window's
-// state, also when requests in quick succession cancel out and the toolkit sees no change.
+// The window manager answers each maximize, restore or full-screen request by rewriting the
+// window's state, also when requests in quick succession cancel out and the toolkit sees no change.
 // Once every request is answered and it has been quiet for a moment, the state as it stands
 // is reported, so the shell knows its requests have all been answered. A state read while
 // answers still come may be one that a later request undoes, so each answer or request
@@ -426,6 +427,7 @@ void GtkWebWindow::report_when_quiet() {
                 return G_SOURCE_CONTINUE; // looks again after the same spell
             }
             const auto done = std::move(window.quiet_report_);
+            window.fullscreen_asked_.reset();
             window.report_maximized();
             return G_SOURCE_REMOVE;
         });
@@ -537,6 +539,12 @@ WindowState GtkWebWindow::state() const {
         s.outer_size = scaled_size(frame.width, frame.height, scale);
         const GdkWindowState flags = gdk_window_get_state(gdk);
         s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
+        // A full-screen request on its way counts as granted: a toggle decided before the
+        // window manager answers (F11 pressed twice in quick succession) would otherwise ask
+        // for the same state twice.
+        if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
+            s.fullscreen = *fullscreen_asked_;
+        }
         s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
         s.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
         s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
@@ -586,6 +594,9 @@ void GtkWebWindow::set_fullscreen(bool fullscreen) {
     } else {
         gtk_window_unfullscreen(window_.get());
     }
+    fullscreen_asked_ = fullscreen;
+    state_requests_.requested(StateRequests::Clock::now());
+    report_when_quiet();
 }
 
 void GtkWebWindow::close() {
@@ -643,25 +654,33 @@ void GtkWebWindow::run_script(const std::string& script) {
 
 void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
     ORVIX_ASSERT_MAIN_THREAD();
-    using Done = std::function<void(Result<std::string>)>;
+    // The answer may come after the window has gone, and with it whoever asked: it then
+    // reaches no one, as no other event of a released window does.
+    struct Asked {
+        std::shared_ptr<const bool> live;
+        std::function<void(Result<std::string>)> done;
+    };
     webkit_web_view_call_async_javascript_function(
         view_.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
         nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Done> callback(static_cast<Done*>(data));
+            const std::unique_ptr<Asked> asked(static_cast<Asked*>(data));
             GError* failure = nullptr;
             const auto value =
                 Ref<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
                     WEBKIT_WEB_VIEW(view), result, &failure));
             const ErrorPtr error(failure);
+            if (!*asked->live) {
+                return;
+            }
             if (!value) {
-                (*callback)(fail(error ? error->message : "the script failed"));
+                asked->done(fail(error ? error->message : "the script failed"));
                 return;
             }
             const String json(jsc_value_to_json(value.get(), 0));
-            (*callback)(std::string(json ? json.get() : "null"));
+            asked->done(std::string(json ? json.get() : "null"));
         },
-        new Done(std::move(done)));
+        new Asked{live_, std::move(done)});
 }
 
 void GtkWebWindow::end_web_process() {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <gtk/gtk.h>
 #include <memory>
+#include <optional>
 #include <webkit2/webkit2.h>
 
 namespace orvix::platform::gtk {
@@ -90,6 +91,9 @@ class GtkWebWindow final : public Window {
     std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
 
     StateRequests state_requests_;
+    std::optional<bool> fullscreen_asked_; // the last full-screen request, while it waits
+    // False once the window is released; held by what the engine will answer later.
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
     // A page's messages not read yet: a long one, and those that came after it.
     struct WaitingMessage {
         Ref<JSCValue> text;
