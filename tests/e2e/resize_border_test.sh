@@ -61,6 +61,9 @@ done <<'CURSORS'
 400   5 left_ptr
 794 300 left_ptr
 400 594 left_ptr
+  2   9 top_left_corner
+  9 597 bottom_left_corner
+  7   7 left_ptr
  11  11 left_ptr
 CURSORS
 
@@ -84,7 +87,7 @@ west         2 300 -40   0 40  0 -40   0
 south      400 597   0  40  0 40   0   0
 north      400   1   0 -40  0 40   0 -40
 south-east 798 598  40  32 40 32   0   0
-north-west   8   8 -40 -32 40 32 -40 -32
+north-west   8   2 -40 -32 40 32 -40 -32
 north-east 791   2  40 -32 40 32   0 -32
 south-west   3 591 -40  32 40 32 -40   0
 CASES
@@ -96,7 +99,7 @@ check "resizing stores no bound" "" "$(stored_bound)"
 
 # Just beside the border, in the body: the page's own press, a bound drag.
 bound=999
-for spot in "6 450" "793 450" "400 593" "11 589" "788 589"; do
+for spot in "6 450" "793 450" "400 593" "11 589" "788 589" "7 593" "792 592"; do
   read -r x y <<<"$spot"
   press_move "$x" "$y" 0 -25
   bound=$((bound + 5))

@@ -12,8 +12,8 @@ struct Case {
     ResizeEdge edge;
 };
 
-// An 800 × 600 window, a 5 px border and 10 px corners: pixel columns 0-4 and 795-799
-// resize west and east, rows 0-4 and 595-599 north and south.
+// An 800 × 600 window, a 5 px border whose corners run 10 px along each side: pixel columns
+// 0-4 and 795-799 resize west and east, rows 0-4 and 595-599 north and south.
 TEST(ResizeEdge, EdgesCornersAndTheBodyBesideThem) {
     const Case cases[] = {
         // Each side's border, at its middle, on its outer and inner pixel.
@@ -31,19 +31,25 @@ TEST(ResizeEdge, EdgesCornersAndTheBodyBesideThem) {
         {400, 5, none},
         {400, 594.9, none},
         {400, 300, none},
-        // The corners, larger than the sides.
+        // The corners, reaching along both of their sides.
         {0, 0, north_west},
-        {9, 9, north_west},
+        {4, 9, north_west},
+        {9, 4, north_west},
         {799, 0, north_east},
-        {790, 9, north_east},
+        {795, 9, north_east},
+        {790, 4, north_east},
         {0, 599, south_west},
-        {9, 590, south_west},
+        {4, 590, south_west},
+        {9, 595, south_west},
         {799, 599, south_east},
-        {790, 590, south_east},
-        // Beside a corner's square: a side, or the body.
+        {795, 590, south_east},
+        {790, 595, south_east},
+        // Beyond a corner's reach: a side; inside the border's depth at a corner: the body.
         {10, 2, north},
         {2, 10, west},
-        {10, 10, none},
+        {5, 5, none},
+        {9, 9, none},
+        {794, 594, none},
         {789, 589, none},
         // Outside the window.
         {-1, 300, none},
@@ -71,16 +77,15 @@ TEST(ResizeEdge, ANarrowWindowSplitsAtItsMiddle) {
 
 TEST(ResizeEdge, NoBorderWhenTheWindowCannotBeResizedByHand) {
     const ResizeState states[] = {
-        {.resizable = false},
-        {.decorated = true},
-        {.maximized = true},
-        {.fullscreen = true},
+        {.resizable = false}, {.decorated = true}, {.maximized = true},
+        {.fullscreen = true}, {.tiled = true},
     };
     for (const auto& state : states) {
         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, 300.0}, {799.0, 599.0}}) {
             EXPECT_EQ(resize_edge_at(x, y, 800, 600, ResizeBorder{}, state), none)
                 << "resizable " << state.resizable << ", decorated " << state.decorated
-                << ", maximized " << state.maximized << ", fullscreen " << state.fullscreen;
+                << ", maximized " << state.maximized << ", fullscreen " << state.fullscreen
+                << ", tiled " << state.tiled;
         }
     }
 }

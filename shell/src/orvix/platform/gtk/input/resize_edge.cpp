@@ -24,19 +24,24 @@ ResizeEdge corner(int horizontal, int vertical) {
 
 ResizeEdge resize_edge_at(double x, double y, double width, double height, ResizeBorder border,
                           ResizeState state) {
-    if (!state.resizable || state.decorated || state.maximized || state.fullscreen) {
+    if (!state.resizable || state.decorated || state.maximized || state.fullscreen || state.tiled) {
         return ResizeEdge::none;
     }
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return ResizeEdge::none;
     }
-    const int corner_x = near_end(x, width, border.corner);
-    const int corner_y = near_end(y, height, border.corner);
-    if (corner_x != 0 && corner_y != 0) {
-        return corner(corner_x, corner_y);
-    }
+    // The border is as deep at the corners as along the sides; a corner's part of it runs
+    // further along each side, so the body beside a corner stays the page's.
     const int side_x = near_end(x, width, border.edge);
     const int side_y = near_end(y, height, border.edge);
+    const int corner_x = near_end(x, width, border.corner);
+    const int corner_y = near_end(y, height, border.corner);
+    if (side_x != 0 && corner_y != 0) {
+        return corner(side_x, corner_y);
+    }
+    if (side_y != 0 && corner_x != 0) {
+        return corner(corner_x, side_y);
+    }
     if (side_x != 0) {
         return side_x < 0 ? ResizeEdge::west : ResizeEdge::east;
     }

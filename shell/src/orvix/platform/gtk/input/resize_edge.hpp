@@ -1,7 +1,8 @@
 #pragma once
 
-// Where a press resizes an undecorated window: a thin border inside its edges, larger at the
-// corners, as a system frame would offer. Pure, so that it is tested without a display.
+// Where a press resizes an undecorated window: a thin border inside its edges whose corners
+// reach further along each side, as a system frame would offer. Pure, so that it is tested without
+// a display.
 
 namespace orvix::platform::gtk {
 
@@ -19,8 +20,8 @@ enum class ResizeEdge {
 
 // In logical pixels, measured inward from the window's edges.
 struct ResizeBorder {
-    double edge = 5;    // the border along each side
-    double corner = 10; // a corner is the square of this side at each corner
+    double edge = 5;    // the border's depth along each side
+    double corner = 10; // how far along each side a corner's part of the border reaches
 };
 
 // What the window is now: a border is offered only when the user may resize it by hand, and
@@ -30,6 +31,7 @@ struct ResizeState {
     bool decorated = false;
     bool maximized = false;
     bool fullscreen = false;
+    bool tiled = false; // placed against others or the screen's edge by the window manager
 };
 
 // The edge a press at (x, y) in a window of `width` by `height` resizes; none in the body,

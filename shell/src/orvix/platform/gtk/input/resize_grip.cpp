@@ -4,6 +4,10 @@ namespace orvix::platform::gtk {
 namespace {
 
 constexpr guint kMainButton = 1;
+// A window the window manager has tiled, wholly or by an edge, is sized by it, not by hand.
+constexpr GdkWindowState kTiled = static_cast<GdkWindowState>(
+    GDK_WINDOW_STATE_TILED | GDK_WINDOW_STATE_TOP_TILED | GDK_WINDOW_STATE_RIGHT_TILED |
+    GDK_WINDOW_STATE_BOTTOM_TILED | GDK_WINDOW_STATE_LEFT_TILED);
 constexpr GdkModifierType kButtons = static_cast<GdkModifierType>(
     GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK);
 
@@ -77,6 +81,7 @@ ResizeEdge ResizeGrip::edge_at(GdkWindow* event_window, double x, double y) cons
     state.decorated = gtk_window_get_decorated(GTK_WINDOW(toplevel));
     state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    state.tiled = (flags & kTiled) != 0;
     return resize_edge_at(x, y, gtk_widget_get_allocated_width(view_),
                           gtk_widget_get_allocated_height(view_), ResizeBorder{}, state);
 }
