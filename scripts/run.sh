@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs Kāvo. Without a display it runs on a virtual one, saves a
-# screenshot once the page is on screen, says where, and closes the app.
+# Builds and runs Kāvo on the desktop's display, X11 or Wayland. Without a display it runs
+# on a virtual one, saves a screenshot once the page is on screen, says where, and closes
+# the app.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
@@ -8,7 +9,7 @@ source "$root/scripts/display.sh"
 build="$root/build"
 setup_project "$build" kavo
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
   exec "$build/kavo/kavo"
 fi
 
