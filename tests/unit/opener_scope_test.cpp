@@ -188,6 +188,15 @@ TEST_F(OpenerPathScope, PathDecisions) {
          true,
          refused + "{dir}/Docs/to-elsewhere/new.txt"},
         {{{"{dir}/Docs/*/*", {}}}, {}, "{dir}/Docs/later", {}, true, kAllowed},
+        // A missing folder and its ".." are dropped as text, as openers do: a link after
+        // them is still followed, and what is matched is the path they open.
+        {{{"{dir}/Docs/*/*/*", {}}},
+         {},
+         "{dir}/Docs/missing/../to-secret",
+         {},
+         false,
+         refused + "{dir}/Docs/missing/../to-secret"},
+        {{{"{dir}/Docs/*", {}}}, {}, "{dir}/Docs/missing/../new.txt", {}, false, kAllowed},
         // Denied patterns come first, whatever their app rule.
         {{{"{dir}/Docs/*", {}}},
          {{"{dir}/Docs/report.*", "gimp"}},

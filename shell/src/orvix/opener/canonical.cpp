@@ -42,8 +42,8 @@ void drop_last_name(std::string& path) {
 }
 
 // Where a path that does not exist leads: each symbolic link on the way is followed, also
-// one whose target does not exist yet, and the names that do not exist are taken as they
-// are. `out` is left empty when no link is met, so the path is used as it was given.
+// one whose target does not exist yet, the names that do not exist are taken as they are,
+// and "." and ".." are resolved as text, as the system's openers do.
 int resolve_missing(std::string_view path, std::string& out) {
     std::deque<std::string> names;
     const auto push_front_names = [&names](std::string_view text) {
@@ -66,7 +66,6 @@ int resolve_missing(std::string_view path, std::string& out) {
         resolved = cwd;
     }
     push_front_names(path);
-    bool met_link = false;
     bool missing = false; // from here on nothing exists: names are taken as they are
     for (int links = 0; !names.empty();) {
         const std::string name = std::move(names.front());
@@ -75,7 +74,10 @@ int resolve_missing(std::string_view path, std::string& out) {
             continue;
         }
         if (name == "..") {
+            // Back where names may exist again: a link after a missing folder and its ".."
+            // is still a link (the system's openers drop "missing/.." as text).
             drop_last_name(resolved);
+            missing = false;
             continue;
         }
         std::string next = resolved == "/" ? "/" + name : resolved + "/" + name;
@@ -93,7 +95,6 @@ int resolve_missing(std::string_view path, std::string& out) {
         if (++links > kMostLinks) {
             return ELOOP;
         }
-        met_link = true;
         char target[PATH_MAX];
         const ssize_t length = readlink(next.c_str(), target, sizeof target);
         if (length < 0) {
@@ -108,9 +109,7 @@ int resolve_missing(std::string_view path, std::string& out) {
         }
         push_front_names(destination);
     }
-    if (met_link) {
-        out = std::move(resolved);
-    }
+    out = std::move(resolved);
     return 0;
 }
 
@@ -134,7 +133,7 @@ Result<std::string> resolve_path(std::string_view path) {
     if (code == ENOENT || code == ENOTDIR) {
         code = resolve_missing(path, out);
         if (code == 0) {
-            return out.empty() ? std::string(path) : out;
+            return out;
         }
     }
     if (code != 0) {
