@@ -428,6 +428,10 @@ void GtkWebWindow::report_when_quiet() {
             }
             const auto done = std::move(window.quiet_report_);
             window.fullscreen_asked_.reset();
+            if (const auto next = std::exchange(window.fullscreen_next_, std::nullopt);
+                next && *next != window.state().fullscreen) {
+                window.ask_fullscreen(*next);
+            }
             window.report_maximized();
             return G_SOURCE_REMOVE;
         });
@@ -539,10 +543,12 @@ WindowState GtkWebWindow::state() const {
         s.outer_size = scaled_size(frame.width, frame.height, scale);
         const GdkWindowState flags = gdk_window_get_state(gdk);
         s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
-        // A full-screen request on its way counts as granted: a toggle decided before the
-        // window manager answers (F11 pressed twice in quick succession) would otherwise ask
-        // for the same state twice.
-        if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
+        // A full-screen request on its way, or waiting to be made, counts as granted: a
+        // toggle decided before the window manager answers (F11 pressed twice in quick
+        // succession) would otherwise ask for the same state twice.
+        if (fullscreen_next_) {
+            s.fullscreen = *fullscreen_next_;
+        } else if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
             s.fullscreen = *fullscreen_asked_;
         }
         s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
@@ -587,8 +593,19 @@ void GtkWebWindow::set_maximized(bool maximized) {
     report_when_quiet();
 }
 
+// One full-screen request at a time: a compositor asked again before it has answered the
+// first may leave the window at the full-screen size once out of it. A request made while
+// another waits is made once the window manager has answered; the last one asked wins.
 void GtkWebWindow::set_fullscreen(bool fullscreen) {
     ORVIX_ASSERT_MAIN_THREAD();
+    if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
+        fullscreen_next_ = fullscreen;
+        return;
+    }
+    ask_fullscreen(fullscreen);
+}
+
+void GtkWebWindow::ask_fullscreen(bool fullscreen) {
     if (fullscreen) {
         gtk_window_fullscreen(window_.get());
     } else {
