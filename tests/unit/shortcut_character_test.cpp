@@ -37,6 +37,12 @@ TEST(ShortcutCharacter, TheLatinKeyOfTheSamePhysicalKeyWhenTheLayoutHasNone) {
          kGrave,
          std::nullopt},
         {"a key without a character", 0, {U'q'}, kF11, std::nullopt},
+        // A virtual keyboard's keymap: one layout, its keys numbered from the lowest code.
+        {"Russian on a code of its own: where й is in its layout", U'й', {}, 9, 'q'},
+        {"Ukrainian on a code of its own", U'і', {}, 10, 's'},
+        {"Greek on a code of its own", U'μ', {}, 11, 'm'},
+        {"Greek's final sigma on a code of its own", U'ς', {}, 9, 'w'},
+        {"a letter of no standard layout here, on a code of its own", U'ä', {}, 9, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shortcut_character(c.own, c.elsewhere, c.keycode), c.expected) << c.what;

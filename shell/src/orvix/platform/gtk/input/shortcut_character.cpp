@@ -24,6 +24,27 @@ std::optional<char> us_letter(std::uint16_t keycode) {
     return std::nullopt;
 }
 
+// The letters of the common non-Latin layouts (Russian, Ukrainian, Belarusian, Greek), each
+// with the letter a US keyboard bears on the key that has it there. For a keymap that tells
+// nothing of where its keys are, as a virtual keyboard's may not: its letters get codes of
+// their own, not the physical keys'.
+std::optional<char> standard_place(char32_t c) {
+    struct Place {
+        std::u32string_view letters;
+        std::string_view latin;
+    };
+    constexpr Place places[] = {
+        {U"йцукенгшщзфывапролдячсмитьіў", "qwertyuiopasdfghjklzxcvbnmso"},
+        {U"ςερτυθιοπασδφγηξκλζχψωβνμ", "wertyuiopasdfghjklzxcvbnm"},
+    };
+    for (const auto& place : places) {
+        if (const auto at = place.letters.find(c); at != std::u32string_view::npos) {
+            return place.latin[at];
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool names_shortcut_itself(char32_t own) {
@@ -46,7 +67,13 @@ std::optional<char> shortcut_character(char32_t own, const std::vector<char32_t>
         latin_elsewhere = latin_elsewhere || names_shortcut_itself(c);
     }
     // A keymap with a Latin layout has said what this key is; one without has not.
-    return latin_elsewhere ? std::nullopt : us_letter(keycode);
+    if (latin_elsewhere) {
+        return std::nullopt;
+    }
+    if (const auto letter = us_letter(keycode)) {
+        return letter;
+    }
+    return standard_place(own);
 }
 
 } // namespace orvix::platform::gtk
