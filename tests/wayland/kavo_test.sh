@@ -4,8 +4,9 @@
 # number shows; a tap draws; a drag in the body stores the bound, which survives a restart;
 # a press and move on the title bar moves the window; a double press on it asks to maximize,
 # the next one to restore; the three buttons minimize, maximize and restore, and close; the
-# side buttons draw; F11 toggles full screen; Ctrl+M minimizes, Ctrl+W closes and Ctrl+Q
-# quits; a close by the compositor ends the app with status 0.
+# side buttons draw; the border inside the edges resizes the window; F11 toggles full screen;
+# Ctrl+M minimizes, Ctrl+W closes and Ctrl+Q quits, also typed on a Russian layout; a close by
+# the compositor ends the app with status 0.
 #
 # Usage: kavo_test.sh <kavo> <virtual_pointer>
 #
@@ -270,6 +271,50 @@ at 400 450 'sleep 50'
 drag_up 25 "$work/label-1014.png"
 check "moving the window left the bound alone" "$(utf16_hex 1014)" "$(stored_bound)"
 
+# The border inside the window's edges hands a resize to the compositor from the press: by
+# the right edge and by the bottom-right corner, and back; the page sees none of it. The
+# pointer waits after the press until the compositor has taken the resize over: it resizes
+# from where the pointer is then. The compositor may leave out the pointer's last step of
+# 5 px at the release, so a size is checked to within that step, and the window is given
+# its size back by the compositor after each.
+resize_from() { # <x> <y> <dx> <dy>
+  local x=$((X + $1)) y=$((Y + $2)) i chain
+  chain="move $x $y; down left; sleep 300"
+  for i in $(seq 1 8); do
+    chain+="; sleep 20; move $((x + $3 * i / 8)) $((y + $4 * i / 8))"
+  done
+  pointer_commands "$chain; sleep 100; up left"
+  sleep 0.5
+  geometry
+}
+within() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ] && echo yes || echo "no ($1)"; } # <n> <low> <high>
+size_back() {
+  as_user swaymsg '[app_id="kavo"] resize set 800 600' >/dev/null
+  wait_check "$1: the size given back" 800x600 size
+}
+origin=$(place)
+shot "$work/before-resize.png" "$number_area"
+resize_from 797 300 40 0
+check "right edge: wider by 40" yes "$(within "$WIDTH" 835 840)"
+check "right edge: height" 600 "$HEIGHT"
+check "right edge: the place kept" "$origin" "$X,$Y"
+resize_from $((WIDTH - 3)) 300 -40 0
+check "right edge, back: narrower by 40" yes "$(within "$WIDTH" 800 805)"
+size_back "right edge"
+origin=$(place)
+resize_from 798 598 40 30
+check "corner: wider by 40" yes "$(within "$WIDTH" 835 840)"
+check "corner: taller by 30" yes "$(within "$HEIGHT" 625 630)"
+check "corner: the place kept" "$origin" "$X,$Y"
+resize_from $((WIDTH - 2)) $((HEIGHT - 2)) -40 -30
+check "corner, back: narrower" yes "$(within "$WIDTH" 800 805)"
+check "corner, back: lower" yes "$(within "$HEIGHT" 600 605)"
+size_back "corner"
+shot "$work/after-resize.png" "$number_area"
+check "resizing draws no number" same \
+  "$(same "$work/before-resize.png" "$work/after-resize.png" number)"
+check "resizing stores no bound" "$(utf16_hex 1014)" "$(stored_bound)"
+
 # Double presses on the bar: the first asks to maximize, the second to restore; the page
 # sees neither.
 sleep 0.5
@@ -300,6 +345,10 @@ wait_check "F11: the output's size" 1280x800 size
 key -k F11
 wait_check "F11 again: not full screen" 0 fullscreen
 wait_check "F11 again: the window's size" 800x600 size
+key -k F11 -k F11
+sleep 1
+check "F11 twice in quick succession: not full screen" 0 "$(fullscreen)"
+check "F11 twice in quick succession: the window's size" 800x600 "$(size)"
 
 key -M ctrl -k m -m ctrl
 wait_check "Ctrl+M: minimize asked" "set_minimized set_minimized" requests set_minimized
@@ -323,7 +372,12 @@ key -M ctrl -k q -m ctrl
 ended "Ctrl+Q"
 check "bound stored before Ctrl+Q" "$(utf16_hex 1034)" "$(stored_bound)"
 
-# ---- Fourth run: the compositor closes the window ---------------------------------------
+# ---- Fourth run: Ctrl+Q typed on a Russian layout (й is on the Q key there) -------------
+start
+key -M ctrl -k Cyrillic_shorti -m ctrl
+ended "Ctrl+Q on a Russian layout"
+
+# ---- Fifth run: the compositor closes the window ----------------------------------------
 start
 as_user swaymsg '[app_id="kavo"] kill' >/dev/null
 ended "close by the compositor"
