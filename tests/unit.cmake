@@ -116,5 +116,5 @@ add_test(NAME opener_reveal
 add_executable(shell_tests shell/page_test.cpp shell/bridge_test.cpp shell/opener_test.cpp
                            shell/page_abuse_test.cpp)
 target_link_libraries(shell_tests PRIVATE kavo_app nlohmann_json::nlohmann_json GTest::gtest_main
-                                          orvix_warnings orvix_test_options)
+                                          PkgConfig::WEBKIT orvix_warnings orvix_test_options)
 add_test(NAME shell_web_view COMMAND ${with_display} $<TARGET_FILE:shell_tests>)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -86,6 +87,16 @@ TEST_F(WebViewTest, GrantedQueriesAnswerWithTheWindowsRealState) {
     EXPECT_EQ(invoke("plugin:app|name"), ok("kavo"));
     EXPECT_EQ(invoke("plugin:app|version"), ok("2.0.4"));
     EXPECT_EQ(invoke("plugin:path|join", "{ paths: ['a', '../b', 'c'] }"), ok("b/c"));
+}
+
+// The scheme the window reports is the one its page is given, also when it changes.
+TEST_F(WebViewTest, TheThemeIsTheSchemeThePageIsGiven) {
+    GtkSettings* settings = gtk_settings_get_default();
+    for (const bool dark : {true, false}) {
+        g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+        EXPECT_EQ(wait_for("matchMedia('(prefers-color-scheme: dark)').matches", dark), dark);
+        EXPECT_EQ(invoke("plugin:window|theme"), ok(dark ? "dark" : "light"));
+    }
 }
 
 TEST_F(WebViewTest, WindowHandleMinimizesAndTogglesMaximize) {

@@ -11,9 +11,8 @@ namespace {
 constexpr const char* kLight = "#ffffff";
 constexpr const char* kDark = "#121212";
 
-// The scheme the web view gives the page: dark when the active theme is, however it was
-// chosen (the dark variant asked for by the settings, a dark theme, or the theme's
-// variant named where the toolkit is started).
+} // namespace
+
 bool dark_scheme(GtkWidget* widget) {
     GdkRGBA background;
     if (gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "theme_bg_color",
@@ -25,8 +24,6 @@ bool dark_scheme(GtkWidget* widget) {
                  nullptr);
     return dark != FALSE;
 }
-
-} // namespace
 
 void start_on_page_background(GtkWindow* window, WebKitWebView* view) {
     const char* colour = dark_scheme(GTK_WIDGET(window)) ? kDark : kLight;

@@ -24,15 +24,6 @@ Size scaled_size(int width, int height, int scale) {
     return {static_cast<double>(width) * scale, static_cast<double>(height) * scale};
 }
 
-bool prefers_dark() {
-    gboolean dark = FALSE;
-    gchar* name = nullptr;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
-                 "gtk-theme-name", &name, nullptr);
-    const String theme(name);
-    return dark || (theme != nullptr && g_str_has_suffix(theme.get(), "-dark"));
-}
-
 // A posted text as the engine's script value, read on demand: its length and beginning are
 // asked of the engine, which hands over only what is asked for.
 class JscText final : public PostedText {
@@ -560,7 +551,7 @@ WindowState GtkWebWindow::state() const {
     s.resizable = gtk_window_get_resizable(window);
     s.visible = gtk_widget_get_visible(widget);
     s.enabled = gtk_widget_get_sensitive(widget);
-    s.dark = prefers_dark();
+    s.dark = dark_scheme(widget);
     return s;
 }
 
