@@ -77,7 +77,8 @@ class PendingReply {
             return;
         }
         const OwnedBlock<ReplyBlock> block = std::move(block_);
-        block.get()(ns_string(text), nil);
+        NSString* reply = ns_string(text);
+        block.get()(reply, reply != nil ? nil : @"the shell's answer is not UTF-8");
     }
 
   private:
@@ -235,19 +236,26 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
                                                  : [WKWebsiteDataStore defaultDataStore]];
     content_ = Owned<WKUserContentController*>::adopt([[WKUserContentController alloc] init]);
     for (const auto& source : setup_.scripts) {
+        NSString* text = ns_string(source);
+        if (text == nil) {
+            continue; // not UTF-8: no script can be made of it
+        }
         const Owned<WKUserScript*> script = Owned<WKUserScript*>::adopt([[WKUserScript alloc]
-              initWithSource:ns_string(source)
+              initWithSource:text
                injectionTime:WKUserScriptInjectionTimeAtDocumentStart
             forMainFrameOnly:YES]);
         [content_.get() addUserScript:script.get()];
     }
-    [content_.get() addScriptMessageHandlerWithReply:callbacks
-                                        contentWorld:[WKContentWorld pageWorld]
-                                                name:ns_string(setup_.message_handler)];
+    // A name or a scheme that is not UTF-8 names nothing the page could reach.
+    if (NSString* handler = ns_string(setup_.message_handler); handler != nil) {
+        [content_.get() addScriptMessageHandlerWithReply:callbacks
+                                            contentWorld:[WKContentWorld pageWorld]
+                                                    name:handler];
+    }
     [configuration.get() setUserContentController:content_.get()];
-    if (!setup_.page_scheme.empty()) {
-        [configuration.get() setURLSchemeHandler:callbacks
-                                    forURLScheme:ns_string(setup_.page_scheme)];
+    NSString* scheme = ns_string(setup_.page_scheme);
+    if (!setup_.page_scheme.empty() && scheme != nil) {
+        [configuration.get() setURLSchemeHandler:callbacks forURLScheme:scheme];
     }
 
     const NSRect frame = NSMakeRect(0, 0, config.width, config.height);
@@ -265,7 +273,7 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     OrvixNSWindow* window = window_.get();
     [window setOwner:this];
     [window setReleasedWhenClosed:NO]; // this object holds the window's reference
-    [window setTitle:ns_string(config.title)];
+    [window setTitle:ns_string_or_empty(config.title)];
     [window setHasShadow:config.shadow];
     // Full screen is asked for by the page and the View menu, with or without a title bar.
     [window setCollectionBehavior:[window collectionBehavior] |
@@ -322,8 +330,10 @@ void CocoaWindow::release() {
     [window_.get() setOwner:nullptr];
     [view_.get() setNavigationDelegate:nil];
     [window_.get() setDelegate:nil];
-    [content_.get() removeScriptMessageHandlerForName:ns_string(setup_.message_handler)
-                                         contentWorld:[WKContentWorld pageWorld]];
+    if (NSString* handler = ns_string(setup_.message_handler); handler != nil) {
+        [content_.get() removeScriptMessageHandlerForName:handler
+                                             contentWorld:[WKContentWorld pageWorld]];
+    }
 }
 
 void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
@@ -602,7 +612,9 @@ void CocoaWindow::end_web_process() {
 
 void CocoaWindow::run_script(const std::string& script) {
     ORVIX_ASSERT_MAIN_THREAD();
-    [view_.get() evaluateJavaScript:ns_string(script) completionHandler:nil];
+    if (NSString* text = ns_string(script); text != nil) {
+        [view_.get() evaluateJavaScript:text completionHandler:nil];
+    }
 }
 
 void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
@@ -611,6 +623,10 @@ void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::stri
     // through Foundation's types. Undefined has no JSON text: it comes back as null.
     NSString* function =
         ns_string("return JSON.stringify(await (async () => {\n" + body + "\n})());");
+    if (function == nil) {
+        done(fail("the script is not UTF-8"));
+        return;
+    }
     auto callback = std::make_shared<std::function<void(Result<std::string>)>>(std::move(done));
     [view_.get() callAsyncJavaScript:function
                            arguments:nil
