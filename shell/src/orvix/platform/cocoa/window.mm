@@ -452,6 +452,12 @@ void CocoaWindow::prepare_fullscreen() {
     [window setTitleVisibility:NSWindowTitleHidden];
     [window setTitlebarAppearsTransparent:YES];
     [window setStyleMask:style | NSWindowStyleMaskTitled | NSWindowStyleMaskFullSizeContentView];
+    // The buttons the style has just made stay hidden: the window has none of its own, and
+    // full screen shows its title bar over the page.
+    for (const NSWindowButton button :
+         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+        [[window standardWindowButton:button] setHidden:YES];
+    }
 }
 
 void CocoaWindow::on_fullscreen_transition(bool started) {
