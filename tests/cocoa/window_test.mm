@@ -482,6 +482,43 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     EXPECT_FALSE(window_->state().decorated);
 }
 
+// Full screen holds the window's frame: a maximize asked meanwhile waits for its end, when the
+// window takes the state asked last and the shell hears it, changed or not, since the shell
+// waits for an answer to what it asked.
+TEST_F(WindowTest, AMaximizeAskedInFullScreenIsAppliedWhenItEnds) {
+    struct Case {
+        const char* name;
+        std::vector<bool> asked;
+        bool zoomed;
+    };
+    const Case cases[] = {
+        {"maximize", {true}, true},
+        {"maximize, then restore", {true, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        pump_for(0.1);
+        const NSRect before = [ns_window_ frame];
+        const NSRect visible = [[ns_window_ screen] visibleFrame];
+        id delegate = [ns_window_ delegate];
+        window_->set_fullscreen(true);
+        [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+        for (const bool maximized : c.asked) {
+            window_->set_maximized(maximized);
+        }
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], before));
+        EXPECT_FALSE(window_->state().maximized);
+        EXPECT_TRUE(heard_->maximized.empty());
+
+        [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], c.zoomed ? visible : before));
+        EXPECT_EQ(window_->state().maximized, c.zoomed);
+        EXPECT_EQ(heard_->maximized, std::vector<bool>{c.zoomed});
+        window_.reset();
+    }
+}
+
 // A message to a freed object is caught only while freed objects are kept as zombies: the
 // run is worth nothing without them, whatever lost the setting on the way.
 TEST(Zombies, FreedObjectsAreKeptAsZombies) {

@@ -193,8 +193,11 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
-    // Tells the shell of a change of the zoomed state since it last heard.
-    void report_zoom();
+    // Zooms or restores the window, unreported.
+    void zoom(bool zoomed);
+    // Tells the shell of a change of the zoomed state since it last heard, or of the state
+    // as it is.
+    void report_zoom(bool even_unchanged = false);
 
     std::string label_;
     WebViewSetup setup_;
@@ -214,6 +217,8 @@ class CocoaWindow final : public Window {
     bool reported_zoomed_ = false;
     // From the start of a full-screen transition to the end of the way back.
     bool in_fullscreen_ = false;
+    // The state last asked for in full screen, which holds the window's frame until it ends.
+    std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
     bool dragging_ = false;
     // The style mask to give back after full screen, when the window had no title bar.
@@ -431,8 +436,8 @@ void CocoaWindow::on_user_resized() {
     }
 }
 
-void CocoaWindow::report_zoom() {
-    if (zoom_.zoomed() == reported_zoomed_) {
+void CocoaWindow::report_zoom(bool even_unchanged) {
+    if (zoom_.zoomed() == reported_zoomed_ && !even_unchanged) {
         return;
     }
     reported_zoomed_ = zoom_.zoomed();
@@ -465,6 +470,12 @@ void CocoaWindow::on_fullscreen_transition(bool started) {
     if (!started && windowed_style_) {
         [window_.get() setStyleMask:*windowed_style_];
         windowed_style_.reset();
+    }
+    if (!started && zoom_after_fullscreen_) {
+        zoom(*zoom_after_fullscreen_);
+        zoom_after_fullscreen_.reset();
+        // The shell waits for an answer to what it asked, changed or not.
+        report_zoom(true);
     }
 }
 
@@ -552,18 +563,27 @@ void CocoaWindow::minimize() {
 
 void CocoaWindow::set_maximized(bool maximized) {
     ORVIX_ASSERT_MAIN_THREAD();
+    if (in_fullscreen_) {
+        // Kept, as a window manager keeps it, for when full screen ends.
+        zoom_after_fullscreen_ = maximized;
+        return;
+    }
+    zoom(maximized);
+    report_zoom();
+}
+
+void CocoaWindow::zoom(bool zoomed) {
     NSWindow* window = window_.get();
     NSScreen* screen = [window screen] != nil ? [window screen] : [NSScreen mainScreen];
-    if (in_fullscreen_ || screen == nil) {
+    if (screen == nil) {
         return;
     }
     if (const auto target =
-            zoom_.request(maximized, to_frame([window frame]), to_frame([screen visibleFrame]))) {
+            zoom_.request(zoomed, to_frame([window frame]), to_frame([screen visibleFrame]))) {
         // This move is the request's, not the pointer's: a drag before it is over.
         dragging_ = false;
         [window setFrame:to_rect(*target) display:YES];
     }
-    report_zoom();
 }
 
 void CocoaWindow::set_fullscreen(bool fullscreen) {
