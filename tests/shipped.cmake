@@ -4,72 +4,81 @@
 # The bridge scripts in a bare script context with a fake shell.
 add_test(NAME bridge_scripts COMMAND node --test ${CMAKE_CURRENT_SOURCE_DIR}/unit/js/)
 
-# Start-up failures, each provoked for real in a small app built on the shell library.
-add_executable(failing_app startup/failing_app.cpp)
-target_link_libraries(failing_app PRIVATE kavo_app orvix_warnings)
-add_executable(startup_failure_test startup/startup_failure_test.cpp)
-target_compile_definitions(startup_failure_test PRIVATE FAILING_APP="$<TARGET_FILE:failing_app>")
-target_link_libraries(startup_failure_test PRIVATE GTest::gtest_main orvix_warnings)
-add_dependencies(startup_failure_test failing_app)
-add_test(NAME startup_failures COMMAND ${with_display} $<TARGET_FILE:startup_failure_test>)
+# What drives the Linux desktop's build: its toolkit on a virtual display, the Debian package,
+# Wayland. A macOS build has none of it.
+if(ORVIX_BACKEND STREQUAL "gtk")
+  # Start-up failures, each provoked for real in a small app built on the shell library.
+  add_executable(failing_app startup/failing_app.cpp)
+  target_link_libraries(failing_app PRIVATE kavo_app orvix_warnings)
+  add_executable(startup_failure_test startup/startup_failure_test.cpp)
+  target_compile_definitions(startup_failure_test PRIVATE FAILING_APP="$<TARGET_FILE:failing_app>")
+  target_link_libraries(startup_failure_test PRIVATE GTest::gtest_main orvix_warnings)
+  add_dependencies(startup_failure_test failing_app)
+  add_test(NAME startup_failures COMMAND ${with_display} $<TARGET_FILE:startup_failure_test>)
 
-# The real executable on a virtual display with a window manager.
-add_test(NAME e2e_window
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh $<TARGET_FILE:kavo>)
-add_test(NAME e2e_web_process_crash
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
-                 $<TARGET_FILE:kavo>)
-# The page's title bar, its buttons, moving the window by it, side buttons and shortcuts.
-add_test(NAME e2e_title_bar
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/title_bar_test.sh $<TARGET_FILE:kavo>)
-# The Debian package: its fields and files, and the app unpacked from it on a virtual display.
-add_test(NAME e2e_package
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh ${CMAKE_BINARY_DIR})
-# The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
-foreach(name keys hover accessibility)
-  add_test(NAME e2e_${name}
-           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
-endforeach()
+  # The real executable on a virtual display with a window manager.
+  add_test(NAME e2e_window
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh
+                   $<TARGET_FILE:kavo>)
+  add_test(NAME e2e_web_process_crash
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
+                   $<TARGET_FILE:kavo>)
+  # The page's title bar, its buttons, moving the window by it, side buttons and shortcuts.
+  add_test(NAME e2e_title_bar
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/title_bar_test.sh
+                   $<TARGET_FILE:kavo>)
+  # The Debian package: its fields and files, and the app unpacked from it on a virtual display.
+  add_test(NAME e2e_package
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
+                   ${CMAKE_BINARY_DIR})
+  # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
+  foreach(name keys hover accessibility)
+    add_test(NAME e2e_${name}
+             COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
+                     $<TARGET_FILE:kavo>)
+  endforeach()
 
-# The window's first frames in both schemes, shortcuts on other layouts, and its resize
-# border, whose cursors a small reader of the pointer's cursor names.
-foreach(name first_frame keyboard_layout)
-  add_test(NAME e2e_${name}
-           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh $<TARGET_FILE:kavo>)
-endforeach()
-pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes x11)
-add_executable(pointer_cursor e2e/pointer_cursor.cpp)
-target_link_libraries(pointer_cursor PRIVATE PkgConfig::XFIXES orvix_warnings)
-add_test(NAME e2e_resize_border
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/resize_border_test.sh
-                 $<TARGET_FILE:kavo> $<TARGET_FILE:pointer_cursor>)
+  # The window's first frames in both schemes, shortcuts on other layouts, and its resize
+  # border, whose cursors a small reader of the pointer's cursor names.
+  foreach(name first_frame keyboard_layout)
+    add_test(NAME e2e_${name}
+             COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
+                     $<TARGET_FILE:kavo>)
+  endforeach()
+  pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes x11)
+  add_executable(pointer_cursor e2e/pointer_cursor.cpp)
+  target_link_libraries(pointer_cursor PRIVATE PkgConfig::XFIXES orvix_warnings)
+  add_test(NAME e2e_resize_border
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/resize_border_test.sh
+                   $<TARGET_FILE:kavo> $<TARGET_FILE:pointer_cursor>)
 
-# The real executable on a headless Wayland compositor, driven by a virtual pointer and keyboard.
-pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
-add_executable(virtual_pointer wayland/virtual_pointer.cpp)
-target_link_libraries(virtual_pointer PRIVATE PkgConfig::WAYLAND_CLIENT orvix_warnings)
-add_test(NAME e2e_wayland
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
-                 $<TARGET_FILE:virtual_pointer>)
+  # The real executable on a headless Wayland compositor, driven by a virtual pointer and keyboard.
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+  add_executable(virtual_pointer wayland/virtual_pointer.cpp)
+  target_link_libraries(virtual_pointer PRIVATE PkgConfig::WAYLAND_CLIENT orvix_warnings)
+  add_test(NAME e2e_wayland
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
+                   $<TARGET_FILE:virtual_pointer>)
 
-# Another app on the shell: the package installed from this tree, the example built against
-# it in a tree of its own, then run.
-add_test(NAME e2e_example
-         COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
-                 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello)
+  # Another app on the shell: the package installed from this tree, the example built against
+  # it in a tree of its own, then run.
+  add_test(NAME e2e_example
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello)
+
+  # Window operations against the real window manager, driven from outside with xdotool. Timed
+  # against the window manager's answers, so built as the app ships rather than instrumented.
+  add_executable(window_ops_tests shell/window_ops_test.cpp)
+  target_link_libraries(window_ops_tests PRIVATE kavo_app nlohmann_json::nlohmann_json
+                                                 GTest::gtest_main orvix_warnings)
+  add_test(NAME shell_window_ops COMMAND ${with_display} $<TARGET_FILE:window_ops_tests>)
+endif()
 
 # The page in headless Chromium.
 add_test(NAME page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/page/run.sh)
 
 # The tree is formatted.
 add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
-
-# Window operations against the real window manager, driven from outside with xdotool. Timed
-# against the window manager's answers, so built as the app ships rather than instrumented.
-add_executable(window_ops_tests shell/window_ops_test.cpp)
-target_link_libraries(window_ops_tests PRIVATE kavo_app nlohmann_json::nlohmann_json
-                                               GTest::gtest_main orvix_warnings)
-add_test(NAME shell_window_ops COMMAND ${with_display} $<TARGET_FILE:window_ops_tests>)
 
 # The macOS backend, compiled against GNUstep; its menu run on a virtual display.
 add_subdirectory(cocoa)

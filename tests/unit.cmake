@@ -17,8 +17,11 @@ function(orvix_add_suite target)
 endfunction()
 
 add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_test.cpp
-                          unit/side_button_test.cpp unit/resize_edge_test.cpp
-                          unit/shortcut_character_test.cpp)
+                          unit/side_button_test.cpp)
+# The Linux backend's own input logic: its resize border and its shortcuts' characters.
+if(ORVIX_BACKEND STREQUAL "gtk")
+  target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp)
+endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)
 
@@ -30,6 +33,11 @@ add_executable(window_logic_tests unit/zoom_state_test.cpp unit/system_quit_test
 target_include_directories(window_logic_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
 target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warnings)
 orvix_add_suite(window_logic_tests)
+
+# A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop.
+add_executable(shell_quit_tests unit/shell_quit_test.cpp)
+target_link_libraries(shell_quit_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
+orvix_add_suite(shell_quit_tests)
 
 # Page serving: the packer, the table it generates from a fixture folder, and serve().
 orvix_add_assets(orvix_fixture_assets DIR ${unit}/fixtures/assets NAMESPACE orvix_fixture)
@@ -88,33 +96,37 @@ target_link_libraries(bridge_message_tests PRIVATE kavo_app acl_app_permissions 
                                                    orvix_warnings)
 orvix_add_suite(bridge_message_tests)
 
-# The opener: its scope and its launcher with a fake default handler on PATH; showing items
-# on a private session bus, with a fake file manager and without any.
-add_executable(opener_tests unit/opener_scope_test.cpp unit/opener_launch_test.cpp)
-target_link_libraries(opener_tests PRIVATE orvix acl_app_permissions GTest::gtest_main
-                                           orvix_warnings)
-orvix_add_suite(opener_tests)
-add_executable(fd_lister unit/fd_lister.cpp)
-target_link_libraries(fd_lister PRIVATE orvix_warnings)
-target_compile_definitions(opener_tests PRIVATE FD_LISTER="$<TARGET_FILE:fd_lister>")
-add_dependencies(opener_tests fd_lister)
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
-add_executable(fake_file_manager unit/fake_file_manager.cpp)
-target_link_libraries(fake_file_manager PRIVATE PkgConfig::GIO orvix_warnings)
-add_executable(opener_reveal_tests unit/opener_reveal_test.cpp)
-target_compile_definitions(opener_reveal_tests PRIVATE
-  FAKE_FILE_MANAGER="$<TARGET_FILE:fake_file_manager>")
-target_link_libraries(opener_reveal_tests PRIVATE orvix GTest::gtest_main orvix_warnings
-                                                  orvix_test_options)
-add_dependencies(opener_reveal_tests fake_file_manager)
-add_test(NAME opener_reveal
-         COMMAND dbus-run-session --config-file=${unit}/fixtures/dbus/session.conf --
-                 $<TARGET_FILE:opener_reveal_tests>)
+# What needs the Linux desktop: the opener's launcher and the file manager it asks (a session
+# bus, /proc), and the toolkit's web view on a virtual display.
+if(ORVIX_BACKEND STREQUAL "gtk")
+  # The opener: its scope and its launcher with a fake default handler on PATH; showing items
+  # on a private session bus, with a fake file manager and without any.
+  add_executable(opener_tests unit/opener_scope_test.cpp unit/opener_launch_test.cpp)
+  target_link_libraries(opener_tests PRIVATE orvix acl_app_permissions GTest::gtest_main
+                                             orvix_warnings)
+  orvix_add_suite(opener_tests)
+  add_executable(fd_lister unit/fd_lister.cpp)
+  target_link_libraries(fd_lister PRIVATE orvix_warnings)
+  target_compile_definitions(opener_tests PRIVATE FD_LISTER="$<TARGET_FILE:fd_lister>")
+  add_dependencies(opener_tests fd_lister)
+  pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+  add_executable(fake_file_manager unit/fake_file_manager.cpp)
+  target_link_libraries(fake_file_manager PRIVATE PkgConfig::GIO orvix_warnings)
+  add_executable(opener_reveal_tests unit/opener_reveal_test.cpp)
+  target_compile_definitions(opener_reveal_tests PRIVATE
+    FAKE_FILE_MANAGER="$<TARGET_FILE:fake_file_manager>")
+  target_link_libraries(opener_reveal_tests PRIVATE orvix GTest::gtest_main orvix_warnings
+                                                    orvix_test_options)
+  add_dependencies(opener_reveal_tests fake_file_manager)
+  add_test(NAME opener_reveal
+           COMMAND dbus-run-session --config-file=${unit}/fixtures/dbus/session.conf --
+                   $<TARGET_FILE:opener_reveal_tests>)
 
-# A real web view in this process, driven by script evaluation: a shell built, run and
-# destroyed normally, its windows closed.
-add_executable(shell_tests shell/page_test.cpp shell/bridge_test.cpp shell/opener_test.cpp
-                           shell/page_abuse_test.cpp)
-target_link_libraries(shell_tests PRIVATE kavo_app nlohmann_json::nlohmann_json GTest::gtest_main
-                                          PkgConfig::WEBKIT orvix_warnings orvix_test_options)
-add_test(NAME shell_web_view COMMAND ${with_display} $<TARGET_FILE:shell_tests>)
+  # A real web view in this process, driven by script evaluation: a shell built, run and
+  # destroyed normally, its windows closed.
+  add_executable(shell_tests shell/page_test.cpp shell/bridge_test.cpp shell/opener_test.cpp
+                             shell/page_abuse_test.cpp)
+  target_link_libraries(shell_tests PRIVATE kavo_app nlohmann_json::nlohmann_json GTest::gtest_main
+                                            PkgConfig::WEBKIT orvix_warnings orvix_test_options)
+  add_test(NAME shell_web_view COMMAND ${with_display} $<TARGET_FILE:shell_tests>)
+endif()

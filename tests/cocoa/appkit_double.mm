@@ -1,10 +1,13 @@
 // What the macOS backend uses of AppKit and Apple's dispatch library that GNUstep 0.29 lacks,
+// or answers without keeping (a window's collection behaviour, its title bar's buttons),
 // standing in with GNUstep's own means. Where Apple's member does something GNUstep cannot
 // (full screen), the stand-in records the request instead.
 
 #include "doubles.hpp"
 
 #include <dispatch/dispatch.h>
+#include <map>
+#include <utility>
 
 NSAboutPanelOptionKey const NSAboutPanelOptionApplicationName = @"ApplicationName";
 NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion = @"ApplicationVersion";
@@ -13,6 +16,33 @@ namespace {
 int activation_count = 0;
 int fullscreen_count = 0;
 NSWindowStyleMask fullscreen_style = 0;
+
+// What GNUstep keeps nothing of for a window: its collection behaviour, and the title bar's
+// buttons, which its window manager draws. Forgotten when the window closes, before another
+// can take its address.
+struct WindowParts {
+    NSWindowCollectionBehavior behavior = NSWindowCollectionBehaviorDefault;
+    std::map<NSWindowButton, NSButton*> buttons;
+};
+
+std::map<NSWindow*, WindowParts>& window_parts() {
+    static std::map<NSWindow*, WindowParts> parts;
+    static id observer = [[[NSNotificationCenter defaultCenter]
+        addObserverForName:NSWindowWillCloseNotification
+                    object:nil
+                     queue:nil
+                usingBlock:^(NSNotification* note) {
+                  const auto found = parts.find(static_cast<NSWindow*>([note object]));
+                  if (found != parts.end()) {
+                      for (const auto& [which, button] : found->second.buttons) {
+                          [button release];
+                      }
+                      parts.erase(found);
+                  }
+                }] retain];
+    (void)observer;
+    return parts;
+}
 } // namespace
 
 @implementation NSApplication (GNUstepGaps)
@@ -58,6 +88,33 @@ NSWindowStyleMask fullscreen_style = 0;
     _styleMask = styleMask;
 }
 @end
+
+// GNUstep's own answers to these keep nothing: they are replaced by ones that keep what
+// AppKit keeps, which is what a category over the class's methods is for here.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wobjc-protocol-method-implementation"
+@implementation NSWindow (KeptAsAppKitKeepsThem)
+- (void)setCollectionBehavior:(NSWindowCollectionBehavior)behavior {
+    window_parts()[self].behavior = behavior;
+}
+- (NSWindowCollectionBehavior)collectionBehavior {
+    const auto found = window_parts().find(self);
+    return found != window_parts().end() ? found->second.behavior
+                                         : NSWindowCollectionBehaviorDefault;
+}
+// AppKit's buttons, which a window has with a title bar only, made at the first ask.
+- (NSButton*)standardWindowButton:(NSWindowButton)button {
+    if (([self styleMask] & NSWindowStyleMaskTitled) == 0) {
+        return nil;
+    }
+    NSButton*& made = window_parts()[self].buttons[button];
+    if (made == nil) {
+        made = [[NSButton alloc] initWithFrame:NSMakeRect(0, 0, 14, 16)];
+    }
+    return made;
+}
+@end
+#pragma clang diagnostic pop
 
 @implementation NSScreen (GNUstepGaps)
 - (NSString*)localizedName {

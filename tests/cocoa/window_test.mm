@@ -7,9 +7,11 @@
 #include "doubles.hpp"
 #include "orvix/platform/platform.hpp"
 
+#import <Foundation/NSDebug.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <objc/runtime.h>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,8 @@ TEST_F(WindowTest, MainIsBorderlessAt800x600AndKeyWithTheWebViewFirstResponder) 
     EXPECT_EQ(state.inner_size.height, 600);
     EXPECT_TRUE(state.visible);
     EXPECT_FALSE(state.maximized);
+    // Full screen is the window's own, not a space beside it, with or without a title bar.
+    EXPECT_NE([ns_window_ collectionBehavior] & NSWindowCollectionBehaviorFullScreenPrimary, 0U);
     // Keys reach the page before any click: the web view is the first responder at once.
     EXPECT_TRUE([web_view() isKindOfClass:[WKWebView class]]);
     EXPECT_EQ([ns_window_ firstResponder], web_view());
@@ -462,12 +466,68 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     EXPECT_NE(asked & NSWindowStyleMaskTitled, 0U);
     EXPECT_NE(asked & NSWindowStyleMaskFullSizeContentView, 0U);
     EXPECT_FALSE(window_->state().decorated); // to the shell, the window has none still
+    // The title bar's buttons, which the style made, stay hidden: the window shows none.
+    for (const NSWindowButton button :
+         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+        SCOPED_TRACE(button);
+        NSButton* shown = [ns_window_ standardWindowButton:button];
+        ASSERT_NE(shown, nil);
+        EXPECT_TRUE([shown isHidden]);
+    }
     // AppKit's transition, as Apple reports it to the delegate.
     id delegate = [ns_window_ delegate];
     [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
     [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
     EXPECT_EQ([ns_window_ styleMask], windowed);
     EXPECT_FALSE(window_->state().decorated);
+}
+
+// Full screen holds the window's frame: a maximize asked meanwhile waits for its end, when the
+// window takes the state asked last and the shell hears it, changed or not, since the shell
+// waits for an answer to what it asked.
+TEST_F(WindowTest, AMaximizeAskedInFullScreenIsAppliedWhenItEnds) {
+    struct Case {
+        const char* name;
+        std::vector<bool> asked;
+        bool zoomed;
+    };
+    const Case cases[] = {
+        {"maximize", {true}, true},
+        {"maximize, then restore", {true, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        pump_for(0.1);
+        const NSRect before = [ns_window_ frame];
+        const NSRect visible = [[ns_window_ screen] visibleFrame];
+        id delegate = [ns_window_ delegate];
+        window_->set_fullscreen(true);
+        [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+        for (const bool maximized : c.asked) {
+            window_->set_maximized(maximized);
+        }
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], before));
+        EXPECT_FALSE(window_->state().maximized);
+        EXPECT_TRUE(heard_->maximized.empty());
+
+        [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
+        EXPECT_TRUE(NSEqualRects([ns_window_ frame], c.zoomed ? visible : before));
+        EXPECT_EQ(window_->state().maximized, c.zoomed);
+        EXPECT_EQ(heard_->maximized, std::vector<bool>{c.zoomed});
+        window_.reset();
+    }
+}
+
+// A message to a freed object is caught only while freed objects are kept as zombies: the
+// run is worth nothing without them, whatever lost the setting on the way.
+TEST(Zombies, FreedObjectsAreKeptAsZombies) {
+    ASSERT_TRUE(NSZombieEnabled);
+    EXPECT_FALSE(NSDeallocateZombies);
+    NSObject* freed = [[NSObject alloc] init];
+    [freed release];
+    // Read through the runtime, which sends no message: the object's class is now the zombie's.
+    EXPECT_STREQ(class_getName(object_getClass(freed)), "NSZombie");
 }
 
 // macOS 14 writes a warning to standard error at start unless the application's delegate

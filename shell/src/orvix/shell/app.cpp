@@ -94,15 +94,7 @@ void run(Builder builder, ContextRoutine make_context) {
         die(kMainThread, shell.error().where,
             "error while running orvix application: " + shell.error().message);
     }
-    const auto clean_up = [&shell](int code) {
-        if (code == 0) {
-            (*shell)->exit();
-        }
-        // The exit clean-up: the workers stop, then the windows and the rest go.
-        shell->reset();
-    };
-    const int code = (*shell)->run(clean_up);
-    clean_up(code);
+    const int code = run_to_end(std::move(*shell));
     // A direct exit: nothing else is cleaned up.
     std::_Exit(code);
 }

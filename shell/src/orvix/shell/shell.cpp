@@ -56,12 +56,17 @@ Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
     if (!loop) {
         return fail("Runtime(" + debug_quoted(loop.error().message) + ")", loop.error().where);
     }
+    return build(std::move(builder), std::move(context), std::move(*loop));
+}
+
+Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context,
+                                            std::unique_ptr<platform::EventLoop> loop) {
     auto key = make_run_key();
     if (!key) {
         return fail("Runtime(" + debug_quoted(key.error().message) + ")", key.error().where);
     }
     std::unique_ptr<Shell> shell(
-        new Shell(std::move(builder), std::move(context), std::move(*loop), std::move(*key)));
+        new Shell(std::move(builder), std::move(context), std::move(loop), std::move(*key)));
     if (auto started = shell->start_services(); !started) {
         return tl::unexpected(started.error());
     }
@@ -369,6 +374,19 @@ void Shell::exit() {
             service.on_exit();
         }
     }
+}
+
+int run_to_end(std::unique_ptr<Shell> shell) {
+    const auto clean_up = [&shell](int code) {
+        if (code == 0) {
+            shell->exit();
+        }
+        // The exit clean-up: the workers stop, then the windows and the rest go.
+        shell.reset();
+    };
+    const int code = shell->run(clean_up);
+    clean_up(code);
+    return code;
 }
 
 } // namespace orvix

@@ -23,6 +23,9 @@ class Shell {
     // Run step 1: opens the toolkit, registers the built-in groups and initialises the
     // services. The error comes back in its debug rendering.
     static Result<std::unique_ptr<Shell>> build(Builder builder, Context context);
+    // The same on a loop made already (a stand-in, in tests).
+    static Result<std::unique_ptr<Shell>> build(Builder builder, Context context,
+                                                std::unique_ptr<platform::EventLoop> loop);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -90,5 +93,10 @@ class Shell {
     // Last, so that it goes first: no worker runs while the rest is destroyed.
     Runtime runtime_;
 };
+
+// Runs the shell until it quits, then cleans up: the services' exit when it ended well, then
+// the shell goes, its workers first. Where the system ends the process itself (a quit it asked
+// for, on macOS), the loop runs that clean-up and this does not return. Returns the exit code.
+int run_to_end(std::unique_ptr<Shell> shell);
 
 } // namespace orvix

@@ -56,17 +56,22 @@ NSEventModifierFlags modifier_flags(ModifierMask modifiers) {
     return flags;
 }
 
-// Only the pieces of information given reach the panel: no copyright, credits or icon.
+// Only the pieces of information given reach the panel: no copyright, credits or icon. One
+// that is not UTF-8 is left to the panel's own default.
 NSDictionary* about_options(const AboutInfo& about) {
-    return @{
-        NSAboutPanelOptionApplicationName : ns_string(about.name),
-        NSAboutPanelOptionApplicationVersion : ns_string(about.version),
-    };
+    NSMutableDictionary* options = [NSMutableDictionary dictionary];
+    if (NSString* name = ns_string(about.name); name != nil) {
+        [options setObject:name forKey:NSAboutPanelOptionApplicationName];
+    }
+    if (NSString* version = ns_string(about.version); version != nil) {
+        [options setObject:version forKey:NSAboutPanelOptionApplicationVersion];
+    }
+    return options;
 }
 
 // An item of the model; `services` receives the Services item's submenu.
 NSMenuItem* menu_item(const PredefinedItem& item, NSMenu** services) {
-    NSMenuItem* built = [[[NSMenuItem alloc] initWithTitle:ns_string(item.label)
+    NSMenuItem* built = [[[NSMenuItem alloc] initWithTitle:ns_string_or_empty(item.label)
                                                     action:nullptr
                                              keyEquivalent:@""] autorelease];
     if (item.type == PredefinedType::about && item.about) {
@@ -78,13 +83,13 @@ NSMenuItem* menu_item(const PredefinedItem& item, NSMenu** services) {
     } else if (item.type == PredefinedType::about) {
         [built setAction:@selector(orderFrontStandardAboutPanel:)];
     } else if (item.type == PredefinedType::services) {
-        *services = [[[NSMenu alloc] initWithTitle:ns_string(item.label)] autorelease];
+        *services = [[[NSMenu alloc] initWithTitle:ns_string_or_empty(item.label)] autorelease];
         [built setSubmenu:*services];
-    } else {
-        [built setAction:NSSelectorFromString(ns_string(item.action))];
+    } else if (NSString* action = ns_string(item.action); action != nil) {
+        [built setAction:NSSelectorFromString(action)];
     }
     if (item.key) {
-        [built setKeyEquivalent:ns_string(std::string(1, item.key->key))];
+        [built setKeyEquivalent:ns_string_or_empty(std::string(1, item.key->key))];
         [built setKeyEquivalentModifierMask:modifier_flags(item.key->modifiers)];
     }
     return built;
@@ -106,15 +111,17 @@ void install_menu(const Menu& menu) {
         NSMenu* help = nil;
         NSMenu* services = nil;
         for (const Submenu& submenu : menu.submenus) {
-            NSMenu* built = [[[NSMenu alloc] initWithTitle:ns_string(submenu.title)] autorelease];
+            NSMenu* built =
+                [[[NSMenu alloc] initWithTitle:ns_string_or_empty(submenu.title)] autorelease];
             for (const MenuItem& entry : submenu.items) {
                 const auto* item = std::get_if<PredefinedItem>(&entry);
                 [built addItem:item != nullptr ? menu_item(*item, &services)
                                                : [NSMenuItem separatorItem]];
             }
-            NSMenuItem* holder = [[[NSMenuItem alloc] initWithTitle:ns_string(submenu.title)
-                                                             action:nullptr
-                                                      keyEquivalent:@""] autorelease];
+            NSMenuItem* holder =
+                [[[NSMenuItem alloc] initWithTitle:ns_string_or_empty(submenu.title)
+                                            action:nullptr
+                                     keyEquivalent:@""] autorelease];
             [holder setSubmenu:built];
             [holder setEnabled:submenu.enabled];
             [bar addItem:holder];

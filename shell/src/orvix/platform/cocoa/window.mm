@@ -77,7 +77,8 @@ class PendingReply {
             return;
         }
         const OwnedBlock<ReplyBlock> block = std::move(block_);
-        block.get()(ns_string(text), nil);
+        NSString* reply = ns_string(text);
+        block.get()(reply, reply != nil ? nil : @"the shell's answer is not UTF-8");
     }
 
   private:
@@ -192,8 +193,11 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
-    // Tells the shell of a change of the zoomed state since it last heard.
-    void report_zoom();
+    // Zooms or restores the window, unreported.
+    void zoom(bool zoomed);
+    // Tells the shell of a change of the zoomed state since it last heard, or of the state
+    // as it is.
+    void report_zoom(bool even_unchanged = false);
 
     std::string label_;
     WebViewSetup setup_;
@@ -213,6 +217,8 @@ class CocoaWindow final : public Window {
     bool reported_zoomed_ = false;
     // From the start of a full-screen transition to the end of the way back.
     bool in_fullscreen_ = false;
+    // The state last asked for in full screen, which holds the window's frame until it ends.
+    std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
     bool dragging_ = false;
     // The style mask to give back after full screen, when the window had no title bar.
@@ -235,19 +241,26 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
                                                  : [WKWebsiteDataStore defaultDataStore]];
     content_ = Owned<WKUserContentController*>::adopt([[WKUserContentController alloc] init]);
     for (const auto& source : setup_.scripts) {
+        NSString* text = ns_string(source);
+        if (text == nil) {
+            continue; // not UTF-8: no script can be made of it
+        }
         const Owned<WKUserScript*> script = Owned<WKUserScript*>::adopt([[WKUserScript alloc]
-              initWithSource:ns_string(source)
+              initWithSource:text
                injectionTime:WKUserScriptInjectionTimeAtDocumentStart
             forMainFrameOnly:YES]);
         [content_.get() addUserScript:script.get()];
     }
-    [content_.get() addScriptMessageHandlerWithReply:callbacks
-                                        contentWorld:[WKContentWorld pageWorld]
-                                                name:ns_string(setup_.message_handler)];
+    // A name or a scheme that is not UTF-8 names nothing the page could reach.
+    if (NSString* handler = ns_string(setup_.message_handler); handler != nil) {
+        [content_.get() addScriptMessageHandlerWithReply:callbacks
+                                            contentWorld:[WKContentWorld pageWorld]
+                                                    name:handler];
+    }
     [configuration.get() setUserContentController:content_.get()];
-    if (!setup_.page_scheme.empty()) {
-        [configuration.get() setURLSchemeHandler:callbacks
-                                    forURLScheme:ns_string(setup_.page_scheme)];
+    NSString* scheme = ns_string(setup_.page_scheme);
+    if (!setup_.page_scheme.empty() && scheme != nil) {
+        [configuration.get() setURLSchemeHandler:callbacks forURLScheme:scheme];
     }
 
     const NSRect frame = NSMakeRect(0, 0, config.width, config.height);
@@ -265,7 +278,7 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     OrvixNSWindow* window = window_.get();
     [window setOwner:this];
     [window setReleasedWhenClosed:NO]; // this object holds the window's reference
-    [window setTitle:ns_string(config.title)];
+    [window setTitle:ns_string_or_empty(config.title)];
     [window setHasShadow:config.shadow];
     // Full screen is asked for by the page and the View menu, with or without a title bar.
     [window setCollectionBehavior:[window collectionBehavior] |
@@ -322,8 +335,10 @@ void CocoaWindow::release() {
     [window_.get() setOwner:nullptr];
     [view_.get() setNavigationDelegate:nil];
     [window_.get() setDelegate:nil];
-    [content_.get() removeScriptMessageHandlerForName:ns_string(setup_.message_handler)
-                                         contentWorld:[WKContentWorld pageWorld]];
+    if (NSString* handler = ns_string(setup_.message_handler); handler != nil) {
+        [content_.get() removeScriptMessageHandlerForName:handler
+                                             contentWorld:[WKContentWorld pageWorld]];
+    }
 }
 
 void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
@@ -421,8 +436,8 @@ void CocoaWindow::on_user_resized() {
     }
 }
 
-void CocoaWindow::report_zoom() {
-    if (zoom_.zoomed() == reported_zoomed_) {
+void CocoaWindow::report_zoom(bool even_unchanged) {
+    if (zoom_.zoomed() == reported_zoomed_ && !even_unchanged) {
         return;
     }
     reported_zoomed_ = zoom_.zoomed();
@@ -442,6 +457,12 @@ void CocoaWindow::prepare_fullscreen() {
     [window setTitleVisibility:NSWindowTitleHidden];
     [window setTitlebarAppearsTransparent:YES];
     [window setStyleMask:style | NSWindowStyleMaskTitled | NSWindowStyleMaskFullSizeContentView];
+    // The buttons the style has just made stay hidden: the window has none of its own, and
+    // full screen shows its title bar over the page.
+    for (const NSWindowButton button :
+         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+        [[window standardWindowButton:button] setHidden:YES];
+    }
 }
 
 void CocoaWindow::on_fullscreen_transition(bool started) {
@@ -449,6 +470,12 @@ void CocoaWindow::on_fullscreen_transition(bool started) {
     if (!started && windowed_style_) {
         [window_.get() setStyleMask:*windowed_style_];
         windowed_style_.reset();
+    }
+    if (!started && zoom_after_fullscreen_) {
+        zoom(*zoom_after_fullscreen_);
+        zoom_after_fullscreen_.reset();
+        // The shell waits for an answer to what it asked, changed or not.
+        report_zoom(true);
     }
 }
 
@@ -536,18 +563,27 @@ void CocoaWindow::minimize() {
 
 void CocoaWindow::set_maximized(bool maximized) {
     ORVIX_ASSERT_MAIN_THREAD();
+    if (in_fullscreen_) {
+        // Kept, as a window manager keeps it, for when full screen ends.
+        zoom_after_fullscreen_ = maximized;
+        return;
+    }
+    zoom(maximized);
+    report_zoom();
+}
+
+void CocoaWindow::zoom(bool zoomed) {
     NSWindow* window = window_.get();
     NSScreen* screen = [window screen] != nil ? [window screen] : [NSScreen mainScreen];
-    if (in_fullscreen_ || screen == nil) {
+    if (screen == nil) {
         return;
     }
     if (const auto target =
-            zoom_.request(maximized, to_frame([window frame]), to_frame([screen visibleFrame]))) {
+            zoom_.request(zoomed, to_frame([window frame]), to_frame([screen visibleFrame]))) {
         // This move is the request's, not the pointer's: a drag before it is over.
         dragging_ = false;
         [window setFrame:to_rect(*target) display:YES];
     }
-    report_zoom();
 }
 
 void CocoaWindow::set_fullscreen(bool fullscreen) {
@@ -602,7 +638,9 @@ void CocoaWindow::end_web_process() {
 
 void CocoaWindow::run_script(const std::string& script) {
     ORVIX_ASSERT_MAIN_THREAD();
-    [view_.get() evaluateJavaScript:ns_string(script) completionHandler:nil];
+    if (NSString* text = ns_string(script); text != nil) {
+        [view_.get() evaluateJavaScript:text completionHandler:nil];
+    }
 }
 
 void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
@@ -611,6 +649,10 @@ void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::stri
     // through Foundation's types. Undefined has no JSON text: it comes back as null.
     NSString* function =
         ns_string("return JSON.stringify(await (async () => {\n" + body + "\n})());");
+    if (function == nil) {
+        done(fail("the script is not UTF-8"));
+        return;
+    }
     auto callback = std::make_shared<std::function<void(Result<std::string>)>>(std::move(done));
     [view_.get() callAsyncJavaScript:function
                            arguments:nil
