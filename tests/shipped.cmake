@@ -38,14 +38,18 @@ if(ORVIX_BACKEND STREQUAL "gtk")
                      $<TARGET_FILE:kavo>)
   endforeach()
 
-  # The window's first frames in both schemes, shortcuts on other layouts, and its resize
-  # border, whose cursors a small reader of the pointer's cursor names.
-  foreach(name first_frame keyboard_layout)
-    add_test(NAME e2e_${name}
-             COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
-                     $<TARGET_FILE:kavo>)
-  endforeach()
+  # The window's first frames in both schemes (from the mapping on, read by a small client
+  # of the display), shortcuts on other layouts, and its resize border, whose cursors a
+  # small reader of the pointer's cursor names.
   pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes x11)
+  add_executable(mapped_colours e2e/mapped_colours.cpp)
+  target_link_libraries(mapped_colours PRIVATE PkgConfig::XFIXES orvix_warnings)
+  add_test(NAME e2e_first_frame
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/first_frame_test.sh
+                   $<TARGET_FILE:kavo> $<TARGET_FILE:mapped_colours>)
+  add_test(NAME e2e_keyboard_layout
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_layout_test.sh
+                   $<TARGET_FILE:kavo>)
   add_executable(pointer_cursor e2e/pointer_cursor.cpp)
   target_link_libraries(pointer_cursor PRIVATE PkgConfig::XFIXES orvix_warnings)
   add_test(NAME e2e_resize_border

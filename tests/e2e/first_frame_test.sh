@@ -6,6 +6,7 @@
 # background, nor a white view before a dark page. Runs under tests/with-display.sh.
 set -euo pipefail
 kavo=$1
+mapped_colours=$2 # the colours of a point of the next window mapped, from its mapping on
 work=$(mktemp -d -p /dev/shm) # quick to write: frames come as fast as the display gives them
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/app_driver.sh"
@@ -35,6 +36,14 @@ sample_frames() { # <folder> [NAME=value…]
   shift
   mkdir -p "$folder"
   xdotool mousemove 0 0
+  # The frames a sampling by screenshots is too slow to see: from the mapping until the
+  # toolkit first draws, what the display paints the window with.
+  "$mapped_colours" 400 60 300 >"$work/mapped" &
+  local probe=$! i
+  for i in $(seq 100); do
+    grep -q ready "$work/mapped" && break
+    sleep 0.05
+  done
   env "$@" "$kavo" >"$work/out" 2>"$work/err" &
   app=$!
   local deadline=$((SECONDS + 30))
@@ -57,6 +66,8 @@ sample_frames() { # <folder> [NAME=value…]
       until=$((SECONDS + 1))
     fi
   done
+  timeout 5 tail --pid="$probe" -f /dev/null || kill "$probe"
+  at_mapping=$(sed -n 2p "$work/mapped")
 }
 
 # Checks each frame of <folder>: every probe in the page's background, frames before the
@@ -90,6 +101,10 @@ check_frames() { # <scheme> <folder> <background r,g,b>
     'BEGIN { printf "%d", (b - a) * 1000 }')
   echo "$scheme: $count frames; the number after ${number_ms} ms ($before frames);" \
     "$bad frames of another colour (${other_ms} ms)" >&2
+  local expected
+  expected=$(printf '%02x%02x%02x' ${background//,/ })
+  check "$scheme: from the mapping on, the display paints the page's background" \
+    "$expected" "$(tr ' ' '\n' <<<"$at_mapping" | grep -v '^$' | sort -u | paste -sd ' ')"
   check "$scheme: frames of another colour than the page's background" 0 "$bad"
   check "$scheme: frames before the number (at least 3)" yes \
     "$([ "$before" -ge 3 ] && echo yes || echo no)"
