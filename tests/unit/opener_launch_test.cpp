@@ -145,6 +145,11 @@ TEST(OpenerLaunch, WithNamesAnInstalledDesktopApplication) {
     std::ofstream(data + "/applications/orvix-test-viewer.desktop")
         << "[Desktop Entry]\nType=Application\nName=Orvix Test Viewer\nExec=" << launcher.dir()
         << "/xdg-open %u\n";
+    // And one that lists the descriptors it was started with.
+    const std::string listed = launcher.dir() + "/descriptors";
+    std::ofstream(data + "/applications/orvix-test-lister.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Orvix Test Lister\nExec=" << FD_LISTER << " "
+        << listed << "\n";
     // Read once, on the first lookup: this test's process makes none before.
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     const OpenerScope scope{{{"https://*", true}}, {}, {}, {}};
@@ -172,6 +177,19 @@ TEST(OpenerLaunch, WithNamesAnInstalledDesktopApplication) {
     }
     EXPECT_EQ(launcher.calls(), std::vector<FakeLauncher::Call>(3, {url}));
     EXPECT_EQ(launcher.streams(), "fd0=/dev/null fd1=/dev/null fd2=/dev/null ");
+
+    // An application inherits no descriptor of the shell's but its three streams either.
+    const int device = open("/dev/urandom", O_RDONLY);
+    const auto opened = open_url(scope, url, "orvix-test-lister", Desktop::freedesktop);
+    close(device);
+    ASSERT_TRUE(opened) << opened.error().message;
+    std::string descriptors;
+    for (int attempt = 0; attempt < 250 && descriptors.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(listed);
+        descriptors.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(descriptors, "0\n1\n2\n");
     unsetenv("XDG_DATA_HOME");
 }
 
