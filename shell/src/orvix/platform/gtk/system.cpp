@@ -30,7 +30,14 @@ void name_current_thread(std::string_view name) {
 }
 
 void close_descriptors_from(int first) {
-    close_range(static_cast<unsigned>(first), ~0U, 0);
+    if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) {
+        return;
+    }
+    // A kernel without the call (before 5.9): each descriptor up to the process's limit.
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long descriptor = first; descriptor < limit; ++descriptor) {
+        close(static_cast<int>(descriptor));
+    }
 }
 
 } // namespace orvix::platform
