@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
 import { mobileHost } from './support/hosts.js';
 import {
-  boundLabel, draws, hostCalls, labelVisible, queueRandom, restart, shownNumber, storedBound,
+  boundLabel, draws, hostCalls, labelVisible, press, queueRandom, restart, shownNumber, storedBound,
 } from './support/page.js';
 
 const browser = useBrowser();
@@ -121,6 +121,43 @@ test('a drag under way keeps the label that keys showed, and its release hides i
   await page.mouse.up();
   assert.equal(await labelVisible(page), false, 'after the release');
   // The drag counts from the bound at its press, which the key had set.
+  assert.equal(await storedBound(page), '1008');
+});
+
+test('a step during a drag is kept by its next moves, from the press on and at the floor', async () => {
+  // Offsets are upward from the press; 5 px is one unit of the bound.
+  const cases = [
+    { name: 'past the threshold', stored: '999', before: 40, key: 'ArrowUp', stepped: '1008', after: 45, bound: '1009' },
+    { name: 'before the threshold', stored: '999', before: 5, key: 'Shift+ArrowDown', stepped: '989', after: 20, bound: '993' },
+    // Held at 0 with the pointer far below its press, the bound goes on from the step.
+    { name: 'at the floor', stored: '5', before: -100, key: 'ArrowUp', stepped: '1', after: -95, bound: '2' },
+  ];
+  const page = await browser.open();
+  for (const { name, stored, before, key, stepped, after, bound } of cases) {
+    await restart(page, stored);
+    const pressed = await press(page);
+    await pressed.moveBy(0, before);
+    await page.keyboard.press(key);
+    assert.equal(await boundLabel(page), stepped, `${name}: the step`);
+    await pressed.moveBy(0, after);
+    assert.equal(await boundLabel(page), bound, `${name}: the next move`);
+    await pressed.release();
+    assert.equal(await storedBound(page), bound, `${name}: stored at the release`);
+  }
+});
+
+test('an arrow held through a drag\'s release keeps the label until a moment after it is let go', async () => {
+  const page = await browser.open();
+  await page.keyboard.down('ArrowUp');
+  const pressed = await press(page);
+  await pressed.moveBy(0, 40);
+  await pressed.release();
+  await new Promise((resolve) => setTimeout(resolve, 1300));
+  assert.equal(await labelVisible(page), true, 'the arrow still held');
+  await page.keyboard.up('ArrowUp');
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.equal(await labelVisible(page), true, 'a moment after');
+  await waitUntil('label hidden', async () => !(await labelVisible(page)));
   assert.equal(await storedBound(page), '1008');
 });
 
