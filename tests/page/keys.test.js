@@ -1,11 +1,13 @@
 // The keyboard: Space and Enter draw as a tap does; the arrows move the bound, show it in
-// the range label while held and a moment after, and store it.
+// the range label while held and a moment after, and store it, also during a drag. In the
+// shell Tab reaches the title-bar buttons, which Space and Enter then press.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
-import { mobileHost } from './support/hosts.js';
+import { mobileHost, shellHost } from './support/hosts.js';
 import {
-  boundLabel, draws, hostCalls, labelVisible, press, queueRandom, restart, shownNumber, storedBound,
+  boundLabel, centreOf, click, draws, hostCalls, labelVisible, press, queueRandom, restart, shownNumber,
+  storedBound,
 } from './support/page.js';
 
 const browser = useBrowser();
@@ -159,6 +161,75 @@ test('an arrow held through a drag\'s release keeps the label until a moment aft
   assert.equal(await labelVisible(page), true, 'a moment after');
   await waitUntil('label hidden', async () => !(await labelVisible(page)));
   assert.equal(await storedBound(page), '1008');
+});
+
+const buttons = [
+  ['titlebar-minimize', 'minimize'],
+  ['titlebar-maximize', 'toggleMaximize'],
+  ['titlebar-close', 'close'],
+];
+const focused = (page) => page.evaluate(() => document.activeElement?.id || null);
+// The button's focus ring: its style, width and colour, or none.
+const ring = (page, id) =>
+  page.locator(`#${id}`).evaluate((button) => {
+    const { outlineStyle, outlineWidth, outlineColor } = getComputedStyle(button);
+    return outlineStyle === 'none' ? 'none' : [outlineStyle, outlineWidth, outlineColor].join(' ');
+  });
+
+test('in the shell Tab reaches the title-bar buttons in order; Space and Enter press the focused one', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  await page.evaluate(() => window.__hostCalls.splice(0));
+  for (const [id, operation] of buttons) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), id);
+    assert.equal(await ring(page, id), 'solid 1px rgb(18, 18, 18)', `${id}: a ring in the text colour`);
+    // Once per press, a held key as a tap: it draws nothing.
+    for (const key of [' ', 'Enter']) {
+      await page.keyboard.down(key);
+      await page.keyboard.down(key);
+      await page.keyboard.up(key);
+    }
+    assert.deepEqual(await hostCalls(page), [operation, operation], id);
+    await page.evaluate(() => window.__hostCalls.splice(0));
+  }
+  assert.equal(await draws(page), 1, 'only the number at load');
+
+  // Escape takes the focus from the button: Space draws again.
+  await page.keyboard.press('Escape');
+  assert.equal(await focused(page), null);
+  assert.equal(await ring(page, 'titlebar-close'), 'none');
+  await page.keyboard.press(' ');
+  assert.equal(await draws(page), 2);
+  assert.deepEqual(await hostCalls(page), []);
+});
+
+test('a click on a title-bar button leaves no button focused, so Space goes on drawing', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  // The first click comes while the keyboard has put the focus on Minimize.
+  await page.keyboard.press('Tab');
+  for (const [id, operation] of buttons) {
+    await page.evaluate(() => window.__hostCalls.splice(0));
+    await click(page, await centreOf(page, `#${id}`));
+    assert.equal(await focused(page), null, id);
+    await page.keyboard.press(' ');
+    assert.deepEqual(await hostCalls(page), [operation], id);
+  }
+  assert.equal(await draws(page), 4);
+});
+
+test('where the bar is hidden, Tab reaches no button and Space still draws', async () => {
+  const hosts = [
+    { name: 'plain browser', hosts: [] },
+    { name: 'shell, coarse pointer', hosts: [shellHost], hasTouch: true },
+    { name: 'mobile host', hosts: [mobileHost], hasTouch: true },
+  ];
+  for (const { name, hosts: stubs, hasTouch = false } of hosts) {
+    const page = await browser.open({ hosts: stubs, hasTouch });
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), null, name);
+    await page.keyboard.press(' ');
+    assert.equal(await draws(page), 2, name);
+  }
 });
 
 test('keys held with Ctrl, Alt or Meta are left to the host', async () => {
