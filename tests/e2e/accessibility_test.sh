@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real executable as a screen reader meets it, read through AT-SPI on a private
 # accessibility bus: the three title-bar buttons by role and name, and usable by their
-# action; the number as the one polite live region, a new number announced alone, never
-# the page around it; the range label read while it shows. Runs under
+# action; the number as a polite live region, a new number announced alone, never the page
+# around it; the range label read while it shows, from its first showing on. Runs under
 # tests/with-display.sh.
 set -euo pipefail
 kavo=$1
@@ -21,17 +21,6 @@ source "$here/app_driver.sh"
 unset NO_AT_BRIDGE # the display script turns the toolkit's accessibility off
 reader() { /usr/bin/python3 "$here/atspi_reader.py" "$@"; }
 
-start
-# Once the first number is in, the tree holds it; the label is hidden, so out of the tree.
-# A live region is a section of the page, not the page itself (the document).
-tree=$(reader tree)
-check "buttons by role and name" "$(printf 'button\t%s\n' Minimize Maximize Close)" \
-  "$(grep '^button' <<<"$tree")"
-check "one live region, polite, read whole, holding a number" yes \
-  "$(grep '^live' <<<"$tree" | grep -qxP 'live\tpolite\ttrue\tsection\t\d+' &&
-    [ "$(grep -c '^live' <<<"$tree")" = 1 ] && echo yes || echo no)"
-
-# What is announced: a new number, alone.
 watch() { # <seconds>: starts a watcher; `watched` waits for it and keeps what it heard
   reader watch "$1" >"$work/announced" &
   watcher=$!
@@ -41,6 +30,31 @@ watched() {
   wait "$watcher" || check "the watcher" ended failed
   announced=$(grep -a '^announce' "$work/announced" || true)
 }
+# The live regions of a tree, any number written as <number>.
+live_regions() { grep '^live' <<<"$1" | sed -E 's/\t[0-9]+$/\t<number>/'; }
+label_hidden=$(printf 'live\tpolite\ttrue\tsection\t%s\n' '<number>' '')
+
+start
+# A reader that meets the page with the label hidden hears the label's first showing (this
+# engine reports a change only in a part of the tree a reader has already seen).
+watch 2
+xdotool key Up
+watched
+check "the label's first showing announced with the bound, read whole" yes \
+  "$(grep -qxP 'announce\tpolite\ttrue\tsection\t0 - 1000' <<<"$announced" && echo yes || echo no)"
+check "nothing announced but the label" "" \
+  "$(grep -vP '^announce\tpolite\ttrue\tsection\t0 - \d+$' <<<"$announced" || true)"
+
+# With the label hidden again, the tree holds the number's region and the label's, empty.
+# A live region is a section of the page, not the page itself (the document).
+sleep 1
+tree=$(reader tree)
+check "buttons by role and name" "$(printf 'button\t%s\n' Minimize Maximize Close)" \
+  "$(grep '^button' <<<"$tree")"
+check "two live regions, polite, read whole: a number, and the hidden label's, empty" \
+  "$label_hidden" "$(live_regions "$tree")"
+
+# What is announced: a new number, alone.
 watch 3
 xdotool key space
 watched
@@ -49,9 +63,7 @@ check "a new number announced politely, read whole" yes \
 check "nothing announced but the number" "" \
   "$(grep -vP '^announce\tpolite\ttrue\tsection\t\d+$' <<<"$announced" || true)"
 
-# Held, an arrow keeps the label shown: the tree reads it, and its changes are announced
-# (this engine reports a change only in a part of the tree a reader has already seen, so
-# the label's first showing goes unheard until the reader looks at the page again).
+# Held, an arrow keeps the label shown: the tree reads it, and its changes are announced.
 xdotool keydown Up
 sleep 0.5
 tree=$(reader tree)
@@ -65,7 +77,7 @@ check "the label announced with the bound as it moves" yes \
 check "nothing announced but the label" "" \
   "$(grep -vP '^announce\tpolite\ttrue\tsection\t0 - \d+$' <<<"$announced" || true)"
 sleep 2
-check "the hidden label leaves the tree" 1 "$(grep -c '^live' <<<"$(reader tree)")"
+check "the hidden label is read as nothing" "$label_hidden" "$(live_regions "$(reader tree)")"
 
 # The buttons do what they say when a screen reader presses them.
 maximized() { xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && echo yes || echo no; }

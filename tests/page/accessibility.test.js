@@ -1,11 +1,12 @@
 // What a screen reader finds, read from the browser's own accessibility tree: the three
-// title-bar buttons by role and name, the number as the one polite live region, the range
-// label only while it shows; and that none of it changes what is drawn.
+// title-bar buttons by role and name, the number as a polite live region, the range label
+// in a live region of its own that holds its text only while it shows; and that none of it
+// changes what is drawn.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
 import { shellHost } from './support/hosts.js';
-import { queueRandom } from './support/page.js';
+import { press, queueRandom } from './support/page.js';
 
 const browser = useBrowser();
 
@@ -66,7 +67,7 @@ const liveRegions = (tree) =>
     .filter((node) => node.live !== undefined)
     .map(({ domId, live, atomic, text }) => ({ domId, live, atomic, text }))
     .sort((a, b) => order.indexOf(a.domId) - order.indexOf(b.domId));
-const order = ['number-display', 'range-box'];
+const order = ['number-display', 'range-announcer'];
 
 test('the title-bar buttons are buttons named Minimize, Maximize and Close, their icons hidden', async () => {
   const page = await browser.open({ hosts: [shellHost] });
@@ -85,53 +86,65 @@ test('the title-bar buttons are buttons named Minimize, Maximize and Close, thei
   assert.deepEqual((await accessibilityTree(plain)).filter((node) => node.role === 'button'), []);
 });
 
-test('a new number is announced politely and alone; the range label is read only while it shows', async () => {
+test('a new number is announced politely and alone; the range label is read while it shows', async () => {
   const page = await browser.open({ hosts: [shellHost], random: [4_000_000_123] });
   const number = { domId: 'number-display', live: 'polite', atomic: true };
-  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_123 % 1000) }], 'first number');
+  // The label's region is in the tree before the label first shows, empty: a reader that
+  // has seen it hears it fill.
+  const label = { domId: 'range-announcer', live: 'polite', atomic: true };
+  const hidden = { ...label, text: '' };
+  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_123 % 1000) }, hidden], 'first number');
 
   await queueRandom(page, 4_000_000_456);
   await page.keyboard.press('Enter');
-  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_456 % 1000) }], 'a new number');
+  await assertLiveRegions(page, [{ ...number, text: String(4_000_000_456 % 1000) }, hidden], 'a new number');
 
   // Held, an arrow shows the label: it is read as a whole, as the bound moves.
+  const shown = async (bound, what) => assertLiveRegions(page, [{ ...number, text: '456' }, { ...label, text: `0 - ${bound}` }], what);
   await page.keyboard.down('ArrowUp');
-  const label = { domId: 'range-box', live: 'polite', atomic: true };
-  await assertLiveRegions(page, [{ ...number, text: '456' }, { ...label, text: '0 - 1000' }], 'label shown');
+  await shown(1000, 'label shown');
   await page.keyboard.down('ArrowUp');
-  await assertLiveRegions(page, [{ ...number, text: '456' }, { ...label, text: '0 - 1001' }], 'label moved');
+  await shown(1001, 'label moved');
 
-  // Hidden again, it leaves the tree.
+  // Hidden again, it is read as nothing.
   await page.keyboard.up('ArrowUp');
   await page.waitForFunction(() => getComputedStyle(document.getElementById('range-box')).visibility === 'hidden');
-  await assertLiveRegions(page, [{ ...number, text: '456' }], 'label hidden');
+  await assertLiveRegions(page, [{ ...number, text: '456' }, hidden], 'label hidden');
+
+  // A drag shows it too, until its release.
+  const pressed = await press(page);
+  await pressed.moveBy(0, 50);
+  await shown(1011, 'label shown by a drag');
+  await pressed.release();
+  await assertLiveRegions(page, [{ ...number, text: '456' }, hidden], 'label hidden by the release');
 });
 
-test('what makes the page readable changes nothing that is drawn', async () => {
-  const page = await browser.open({ hosts: [shellHost], random: [4_000_000_777] });
-  const picture = () => page.screenshot({ animations: 'disabled' });
-  // Takes out the attributes, and puts the number and the bound back as plain text, not
-  // in the element of their own that lets every engine report them.
-  const readableParts = () =>
+test('what makes the page readable changes nothing that is drawn, with the bar or without it', async () => {
+  // Takes out the attributes and the region the label is read from, and puts the number
+  // back as plain text, not in the element of its own that lets every engine report it.
+  const readableParts = (page) =>
     page.evaluate(() => {
       for (const element of document.querySelectorAll('*')) {
         for (const { name } of [...element.attributes]) {
           if (name === 'role' || name.startsWith('aria-')) element.removeAttribute(name);
         }
       }
-      for (const id of ['number-display', 'range-max']) {
-        const element = document.getElementById(id);
-        element.textContent = element.textContent;
-      }
+      document.getElementById('range-announcer').remove();
+      const number = document.getElementById('number-display');
+      number.textContent = number.textContent;
     });
 
-  // The bar, the number and the label as shown; then the same without what makes them
-  // readable.
-  await page.keyboard.down('ArrowUp');
-  await page.waitForTimeout(600); // the label's fade-in has ended
-  const readable = await picture();
-  await readableParts();
-  const plain = await picture();
-  assert.ok(readable.equals(plain), 'the screenshots differ');
-  await page.keyboard.up('ArrowUp');
+  for (const [name, hosts] of [['shell', [shellHost]], ['plain browser', []]]) {
+    const page = await browser.open({ hosts, random: [4_000_000_777] });
+    const picture = () => page.screenshot({ animations: 'disabled' });
+    // The number and the label as shown, and the bar where there is one; then the same
+    // without what makes them readable.
+    await page.keyboard.down('ArrowUp');
+    await page.waitForTimeout(600); // the label's fade-in has ended
+    const readable = await picture();
+    await readableParts(page);
+    const plain = await picture();
+    assert.ok(readable.equals(plain), `${name}: the screenshots differ`);
+    await page.keyboard.up('ArrowUp');
+  }
 });

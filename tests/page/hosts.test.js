@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
 import { internalsOnlyHost, mobileHost, shellHost } from './support/hosts.js';
 import {
-  boundLabel, centre, click, drag, draws, hostCalls, labelVisible, press, queueRandom, shownNumber,
-  storedBound,
+  boundLabel, centre, centreOf, click, drag, draws, hostCalls, labelVisible, press, queueRandom,
+  shownNumber, storedBound,
 } from './support/page.js';
 
 const browser = useBrowser();
@@ -31,11 +31,6 @@ const layout = (page) =>
     titleBar: getComputedStyle(document.getElementById('title-bar')).display,
     contentTop: getComputedStyle(document.getElementById('app-trigger')).paddingTop,
   }));
-
-const centreOf = async (page, selector) => {
-  const box = await page.locator(selector).boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-};
 
 test('each host decides whether the title bar shows, from the load event on', async () => {
   const hosts = [

@@ -1,11 +1,13 @@
 // The keyboard: Space and Enter draw as a tap does; the arrows move the bound, show it in
-// the range label while held and a moment after, and store it.
+// the range label while held and a moment after, and store it, also during a drag. In the
+// shell Tab reaches the title-bar buttons, which Space and Enter then press.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
-import { mobileHost } from './support/hosts.js';
+import { mobileHost, shellHost } from './support/hosts.js';
 import {
-  boundLabel, draws, hostCalls, labelVisible, queueRandom, restart, shownNumber, storedBound,
+  boundLabel, centreOf, click, draws, hostCalls, labelVisible, press, queueRandom, restart, shownNumber,
+  storedBound,
 } from './support/page.js';
 
 const browser = useBrowser();
@@ -122,6 +124,112 @@ test('a drag under way keeps the label that keys showed, and its release hides i
   assert.equal(await labelVisible(page), false, 'after the release');
   // The drag counts from the bound at its press, which the key had set.
   assert.equal(await storedBound(page), '1008');
+});
+
+test('a step during a drag is kept by its next moves, from the press on and at the floor', async () => {
+  // Offsets are upward from the press; 5 px is one unit of the bound.
+  const cases = [
+    { name: 'past the threshold', stored: '999', before: 40, key: 'ArrowUp', stepped: '1008', after: 45, bound: '1009' },
+    { name: 'before the threshold', stored: '999', before: 5, key: 'Shift+ArrowDown', stepped: '989', after: 20, bound: '993' },
+    // Held at 0 with the pointer far below its press, the bound goes on from the step.
+    { name: 'at the floor', stored: '5', before: -100, key: 'ArrowUp', stepped: '1', after: -95, bound: '2' },
+  ];
+  const page = await browser.open();
+  for (const { name, stored, before, key, stepped, after, bound } of cases) {
+    await restart(page, stored);
+    const pressed = await press(page);
+    await pressed.moveBy(0, before);
+    await page.keyboard.press(key);
+    assert.equal(await boundLabel(page), stepped, `${name}: the step`);
+    await pressed.moveBy(0, after);
+    assert.equal(await boundLabel(page), bound, `${name}: the next move`);
+    await pressed.release();
+    assert.equal(await storedBound(page), bound, `${name}: stored at the release`);
+  }
+});
+
+test('an arrow held through a drag\'s release keeps the label until a moment after it is let go', async () => {
+  const page = await browser.open();
+  await page.keyboard.down('ArrowUp');
+  const pressed = await press(page);
+  await pressed.moveBy(0, 40);
+  await pressed.release();
+  await new Promise((resolve) => setTimeout(resolve, 1300));
+  assert.equal(await labelVisible(page), true, 'the arrow still held');
+  await page.keyboard.up('ArrowUp');
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.equal(await labelVisible(page), true, 'a moment after');
+  await waitUntil('label hidden', async () => !(await labelVisible(page)));
+  assert.equal(await storedBound(page), '1008');
+});
+
+const buttons = [
+  ['titlebar-minimize', 'minimize'],
+  ['titlebar-maximize', 'toggleMaximize'],
+  ['titlebar-close', 'close'],
+];
+const focused = (page) => page.evaluate(() => document.activeElement?.id || null);
+// The button's focus ring: its style, width and colour, or none.
+const ring = (page, id) =>
+  page.locator(`#${id}`).evaluate((button) => {
+    const { outlineStyle, outlineWidth, outlineColor } = getComputedStyle(button);
+    return outlineStyle === 'none' ? 'none' : [outlineStyle, outlineWidth, outlineColor].join(' ');
+  });
+
+test('in the shell Tab reaches the title-bar buttons in order; Space and Enter press the focused one', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  await page.evaluate(() => window.__hostCalls.splice(0));
+  for (const [id, operation] of buttons) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), id);
+    assert.equal(await ring(page, id), 'solid 1px rgb(18, 18, 18)', `${id}: a ring in the text colour`);
+    // Once per press, a held key as a tap: it draws nothing.
+    for (const key of [' ', 'Enter']) {
+      await page.keyboard.down(key);
+      await page.keyboard.down(key);
+      await page.keyboard.up(key);
+    }
+    assert.deepEqual(await hostCalls(page), [operation, operation], id);
+    await page.evaluate(() => window.__hostCalls.splice(0));
+  }
+  assert.equal(await draws(page), 1, 'only the number at load');
+
+  // Escape takes the focus from the button: Space draws again.
+  await page.keyboard.press('Escape');
+  assert.equal(await focused(page), null);
+  assert.equal(await ring(page, 'titlebar-close'), 'none');
+  await page.keyboard.press(' ');
+  assert.equal(await draws(page), 2);
+  assert.deepEqual(await hostCalls(page), []);
+});
+
+test('a click on a title-bar button leaves no button focused, so Space goes on drawing', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  // The first click comes while the keyboard has put the focus on Minimize.
+  await page.keyboard.press('Tab');
+  for (const [id, operation] of buttons) {
+    await page.evaluate(() => window.__hostCalls.splice(0));
+    await click(page, await centreOf(page, `#${id}`));
+    assert.equal(await focused(page), null, id);
+    await page.keyboard.press(' ');
+    assert.deepEqual(await hostCalls(page), [operation], id);
+  }
+  assert.equal(await draws(page), 4);
+});
+
+test('where the bar is hidden, Tab reaches no button and Space still draws', async () => {
+  const hosts = [
+    { name: 'plain browser', hosts: [] },
+    { name: 'shell, coarse pointer', hosts: [shellHost], hasTouch: true },
+    { name: 'mobile host', hosts: [mobileHost], hasTouch: true },
+  ];
+  for (const { name, hosts: stubs, hasTouch = false } of hosts) {
+    const page = await browser.open({ hosts: stubs, hasTouch });
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), null, name);
+    await page.keyboard.press(' ');
+    assert.equal(await draws(page), 2, name);
+  }
 });
 
 test('keys held with Ctrl, Alt or Meta are left to the host', async () => {

@@ -30,6 +30,11 @@ export async function drag(page, offsets, options) {
   await pressed.release();
 }
 
+export async function centreOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
 export async function click(page, point = centre, button = 'left') {
   await page.mouse.click(point.x, point.y, { button });
 }
