@@ -5,6 +5,7 @@
 
 #include "acl_app_permissions.hpp"
 #include "greet.hpp"
+#include "idle_window.hpp"
 #include "orvix/bridge/bridge.hpp"
 #include "orvix/bridge/run_key.hpp"
 #include "orvix/wire/reply_encoding.hpp"
@@ -98,26 +99,6 @@ class NoLoop final : public platform::EventLoop {
     void install_menu(const Menu&) override {}
 };
 
-class NoWindow final : public platform::Window {
-  public:
-    const std::string& label() const override { return label_; }
-    platform::WindowState state() const override { return {}; }
-    std::optional<platform::Monitor> current_monitor() const override { return {}; }
-    void minimize() override {}
-    void set_maximized(bool) override {}
-    void set_fullscreen(bool) override {}
-    void close() override {}
-    void start_dragging() override {}
-    void print() override {}
-    void reload() override {}
-    void end_web_process() override {}
-    void run_script(const std::string&) override {}
-    void evaluate(std::string, std::function<void(Result<std::string>)>) override {}
-
-  private:
-    std::string label_ = "main";
-};
-
 class BridgeMessageTest : public ::testing::Test {
   protected:
     // The answer to one message, which every message gets at once here.
@@ -131,7 +112,7 @@ class BridgeMessageTest : public ::testing::Test {
 
     int app_calls_ = 0;
     NoLoop loop_;
-    NoWindow window_;
+    testing::IdleWindow window_;
     HandlerMap groups_;
     Bridge bridge_{loop_, acl_app::permission_set(), std::string(kKey), groups_,
                    [this](Request& request, const Responder& respond) {

@@ -112,6 +112,18 @@ TEST(OpenerLaunch, TheProgramStartsInASessionOfItsOwnWithNothingInherited) {
     EXPECT_EQ(launcher.streams(), "fd0=/dev/null fd1=/dev/null fd2=/dev/null ");
 }
 
+// The descriptors the lister wrote to `file` (it writes the list whole), once it has; empty
+// after five seconds without.
+std::string listed_descriptors(const std::string& file) {
+    std::string descriptors;
+    for (int attempt = 0; attempt < 250 && descriptors.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(file);
+        descriptors.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return descriptors;
+}
+
 TEST(OpenerLaunch, TheProgramInheritsNoDescriptorButItsStandardStreams) {
     FakeLauncher launcher;
     const std::string listed = launcher.dir() + "/descriptors";
@@ -126,13 +138,7 @@ TEST(OpenerLaunch, TheProgramInheritsNoDescriptorButItsStandardStreams) {
         close(descriptor);
     }
     ASSERT_TRUE(started) << started.error().message;
-    std::string descriptors;
-    for (int attempt = 0; attempt < 250 && descriptors.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(listed);
-        descriptors.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    EXPECT_EQ(descriptors, "0\n1\n2\n");
+    EXPECT_EQ(listed_descriptors(listed), "0\n1\n2\n");
 }
 
 // On Linux a named program is an installed desktop application (here one of the user's, whose
@@ -183,13 +189,7 @@ TEST(OpenerLaunch, WithNamesAnInstalledDesktopApplication) {
     const auto opened = open_url(scope, url, "orvix-test-lister", Desktop::freedesktop);
     close(device);
     ASSERT_TRUE(opened) << opened.error().message;
-    std::string descriptors;
-    for (int attempt = 0; attempt < 250 && descriptors.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(listed);
-        descriptors.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    EXPECT_EQ(descriptors, "0\n1\n2\n");
+    EXPECT_EQ(listed_descriptors(listed), "0\n1\n2\n");
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -6,6 +6,7 @@
 // written to standard error just before, in order.
 
 #include "context.hpp"
+#include "idle_window.hpp"
 #include "orvix/shell/shell.hpp"
 
 #include <chrono>
@@ -59,35 +60,22 @@ struct System {
     }
 };
 
-class PageWindow final : public platform::Window {
+class PageWindow final : public testing::IdleWindow {
   public:
-    PageWindow(std::string label, System& system) : label_(std::move(label)), system_(system) {}
-    ~PageWindow() override { system_.note("window " + label_ + " gone"); }
+    PageWindow(std::string label, System& system) : IdleWindow(std::move(label)), system_(system) {}
+    ~PageWindow() override { system_.note("window " + label() + " gone"); }
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
 
-    const std::string& label() const override { return label_; }
-    platform::WindowState state() const override { return {}; }
-    std::optional<platform::Monitor> current_monitor() const override { return {}; }
-    void minimize() override {}
-    void set_maximized(bool) override {}
-    void set_fullscreen(bool) override {}
-    void close() override {}
-    void start_dragging() override {}
-    void print() override {}
-    void reload() override {}
-    void end_web_process() override {}
-    void run_script(const std::string&) override {}
     // The page takes the script up after what was sent before it, and answers.
     void evaluate(std::string, std::function<void(Result<std::string>)> done) override {
-        system_.note("evaluate in " + label_);
+        system_.note("evaluate in " + label());
         if (system_.pages_answer) {
             system_.posted.push_back([done] { done(std::string("null")); });
         }
     }
 
   private:
-    std::string label_;
     System& system_;
 };
 
