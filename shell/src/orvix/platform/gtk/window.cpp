@@ -414,15 +414,16 @@ void GtkWebWindow::report_when_quiet() {
     schedule(
         quiet_report_, g_timeout_source_new(kQuiet), +[](gpointer self) -> gboolean {
             auto& window = *static_cast<GtkWebWindow*>(self);
-            if (!window.state_requests_.settled(StateRequests::Clock::now())) {
+            const auto now = StateRequests::Clock::now();
+            if (const auto next = window.fullscreen_.due(window.is_fullscreen(), now)) {
+                const auto done = std::move(window.quiet_report_);
+                window.request_fullscreen(*next); // looks again once that is answered
+                return G_SOURCE_REMOVE;
+            }
+            if (window.fullscreen_.holding() || !window.state_requests_.settled(now)) {
                 return G_SOURCE_CONTINUE; // looks again after the same spell
             }
             const auto done = std::move(window.quiet_report_);
-            window.fullscreen_asked_.reset();
-            if (const auto next = std::exchange(window.fullscreen_next_, std::nullopt);
-                next && *next != window.state().fullscreen) {
-                window.ask_fullscreen(*next);
-            }
             window.report_maximized();
             return G_SOURCE_REMOVE;
         });
@@ -534,14 +535,9 @@ WindowState GtkWebWindow::state() const {
         s.outer_size = scaled_size(frame.width, frame.height, scale);
         const GdkWindowState flags = gdk_window_get_state(gdk);
         s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
-        // A full-screen request on its way, or waiting to be made, counts as granted: a
-        // toggle decided before the window manager answers (F11 pressed twice in quick
-        // succession) would otherwise ask for the same state twice.
-        if (fullscreen_next_) {
-            s.fullscreen = *fullscreen_next_;
-        } else if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
-            s.fullscreen = *fullscreen_asked_;
-        }
+        // What was asked counts as done: a toggle decided before the window manager has
+        // acted would ask for the same state twice.
+        s.fullscreen = fullscreen_.expected(s.fullscreen, StateRequests::Clock::now());
         s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
         s.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
         s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
@@ -584,27 +580,28 @@ void GtkWebWindow::set_maximized(bool maximized) {
     report_when_quiet();
 }
 
-// One full-screen request at a time: a compositor asked again before it has answered the
-// first may leave the window at the full-screen size once out of it. A request made while
-// another waits is made once the window manager has answered; the last one asked wins.
 void GtkWebWindow::set_fullscreen(bool fullscreen) {
     ORVIX_ASSERT_MAIN_THREAD();
-    if (fullscreen_asked_ && state_requests_.waiting(StateRequests::Clock::now())) {
-        fullscreen_next_ = fullscreen;
-        return;
+    if (fullscreen_.ask(fullscreen, is_fullscreen(), StateRequests::Clock::now())) {
+        request_fullscreen(fullscreen);
+    } else {
+        report_when_quiet(); // makes the held request once the one before is done
     }
-    ask_fullscreen(fullscreen);
 }
 
-void GtkWebWindow::ask_fullscreen(bool fullscreen) {
+void GtkWebWindow::request_fullscreen(bool fullscreen) {
     if (fullscreen) {
         gtk_window_fullscreen(window_.get());
     } else {
         gtk_window_unfullscreen(window_.get());
     }
-    fullscreen_asked_ = fullscreen;
     state_requests_.requested(StateRequests::Clock::now());
     report_when_quiet();
+}
+
+bool GtkWebWindow::is_fullscreen() const {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+    return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 void GtkWebWindow::close() {

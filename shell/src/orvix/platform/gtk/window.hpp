@@ -3,6 +3,7 @@
 #include "orvix/platform/gtk/input/resize_grip.hpp"
 #include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/windows/fullscreen_requests.hpp"
 #include "orvix/windows/state_requests.hpp"
 
 #include <deque>
@@ -73,7 +74,8 @@ class GtkWebWindow final : public Window {
     // Reports the maximized state once the window manager has answered every request and
     // been quiet for a moment.
     void report_when_quiet();
-    void ask_fullscreen(bool fullscreen);
+    void request_fullscreen(bool fullscreen);
+    bool is_fullscreen() const; // as the window manager has made it
     void report_maximized();
     // Runs `callback` with this window from the main loop, once; the source is kept in
     // `slot`, so that releasing the window cancels it.
@@ -92,8 +94,7 @@ class GtkWebWindow final : public Window {
     std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
 
     StateRequests state_requests_;
-    std::optional<bool> fullscreen_asked_; // the last full-screen request, while it waits
-    std::optional<bool> fullscreen_next_;  // one to make once that is answered
+    FullscreenRequests fullscreen_;
     // False once the window is released; held by what the engine will answer later.
     std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
     // A page's messages not read yet: a long one, and those that came after it.
