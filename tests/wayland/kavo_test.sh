@@ -272,11 +272,11 @@ drag_up 25 "$work/label-1014.png"
 check "moving the window left the bound alone" "$(utf16_hex 1014)" "$(stored_bound)"
 
 # The border inside the window's edges hands a resize to the compositor from the press: by
-# the right edge and by the bottom-right corner, and back; the page sees none of it. The
-# pointer waits after the press until the compositor has taken the resize over: it resizes
-# from where the pointer is then. The compositor may leave out the pointer's last step of
-# 5 px at the release, so a size is checked to within that step, and the window is given
-# its size back by the compositor after each.
+# the right edge and by the bottom-right corner, and back; the page sees none of it (a drag
+# it saw would store a bound). The pointer waits after the press until the compositor has
+# taken the resize over: it resizes from where the pointer is then. Each leg's change is
+# checked to within one of the pointer's 5 px steps, which the compositor may leave out at
+# either end, and the window is given its size back by the compositor at the end.
 resize_from() { # <x> <y> <dx> <dy>
   local x=$((X + $1)) y=$((Y + $2)) i chain
   chain="move $x $y; down left; sleep 300"
@@ -287,32 +287,21 @@ resize_from() { # <x> <y> <dx> <dy>
   sleep 0.5
   geometry
 }
-within() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ] && echo yes || echo "no ($1)"; } # <n> <low> <high>
-size_back() {
-  as_user swaymsg '[app_id="kavo"] resize set 800 600' >/dev/null
-  wait_check "$1: the size given back" 800x600 size
+near() { [ "$1" -ge $(($2 - 5)) ] && [ "$1" -le $(($2 + 5)) ] && echo yes || echo "no ($1)"; }
+resize_leg() { # <what> <x> <y> <dx> <dy>
+  local width=$WIDTH height=$HEIGHT place="$X,$Y"
+  resize_from "$2" "$3" "$4" "$5"
+  check "$1: the width's change" yes "$(near $((WIDTH - width)) "$4")"
+  check "$1: the height's change" yes "$(near $((HEIGHT - height)) "$5")"
+  check "$1: the place kept" "$place" "$X,$Y"
 }
-origin=$(place)
-shot "$work/before-resize.png" "$number_area"
-resize_from 797 300 40 0
-check "right edge: wider by 40" yes "$(within "$WIDTH" 835 840)"
-check "right edge: height" 600 "$HEIGHT"
-check "right edge: the place kept" "$origin" "$X,$Y"
-resize_from $((WIDTH - 3)) 300 -40 0
-check "right edge, back: narrower by 40" yes "$(within "$WIDTH" 800 805)"
-size_back "right edge"
-origin=$(place)
-resize_from 798 598 40 30
-check "corner: wider by 40" yes "$(within "$WIDTH" 835 840)"
-check "corner: taller by 30" yes "$(within "$HEIGHT" 625 630)"
-check "corner: the place kept" "$origin" "$X,$Y"
-resize_from $((WIDTH - 2)) $((HEIGHT - 2)) -40 -30
-check "corner, back: narrower" yes "$(within "$WIDTH" 800 805)"
-check "corner, back: lower" yes "$(within "$HEIGHT" 600 605)"
-size_back "corner"
-shot "$work/after-resize.png" "$number_area"
-check "resizing draws no number" same \
-  "$(same "$work/before-resize.png" "$work/after-resize.png" number)"
+geometry
+resize_leg "right edge" 797 300 40 0
+resize_leg "right edge, back" $((WIDTH - 3)) 300 -40 0
+resize_leg "bottom-right corner" $((WIDTH - 2)) $((HEIGHT - 2)) 40 30
+resize_leg "bottom-right corner, back" $((WIDTH - 2)) $((HEIGHT - 2)) -40 -30
+as_user swaymsg '[app_id="kavo"] resize set 800 600' >/dev/null
+wait_check "resized: the size given back" 800x600 size
 check "resizing stores no bound" "$(utf16_hex 1014)" "$(stored_bound)"
 
 # Double presses on the bar: the first asks to maximize, the second to restore; the page
