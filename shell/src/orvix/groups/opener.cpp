@@ -45,6 +45,24 @@ Result<OpenArgs> open_args(const Request& request, std::string_view target_key) 
     return OpenArgs{*std::move(target), *std::move(with)};
 }
 
+// An open command: its target under `target_key` and its program read here, then `open`
+// given the scope and them on a worker, its result the reply.
+template <typename Open>
+auto opening(std::shared_ptr<const Setup> setup, std::string_view target_key, Open open) {
+    return
+        [setup = std::move(setup), target_key, open](Request& request, const Responder& respond) {
+            auto args = open_args(request, target_key);
+            if (!args) {
+                respond(failure(args.error().message));
+                return;
+            }
+            setup->runtime.spawn(
+                [setup, open, grants = request.grants, args = *std::move(args), respond] {
+                    respond(reply(open(*setup, setup->scope(grants), args)));
+                });
+        };
+}
+
 } // namespace
 
 Handler group(const PermissionSet& permissions, Runtime& runtime, KnownDirectories directories,
@@ -53,32 +71,16 @@ Handler group(const PermissionSet& permissions, Runtime& runtime, KnownDirectori
         Setup{permissions, runtime, std::move(directories), settings, desktop});
     return command_table({
         {"open_url",
-         [setup](Request& request, const Responder& respond) {
-             auto args = open_args(request, "url");
-             if (!args) {
-                 respond(failure(args.error().message));
-                 return;
-             }
-             setup->runtime.spawn([setup, grants = request.grants, args = *std::move(args),
-                                   respond] {
-                 respond(
-                     reply(open_url(setup->scope(grants), args.target, args.with, setup->desktop)));
-             });
-         }},
+         opening(setup, "url",
+                 [](const Setup& opener, const OpenerScope& scope, const OpenArgs& args) {
+                     return open_url(scope, args.target, args.with, opener.desktop);
+                 })},
         {"open_path",
-         [setup](Request& request, const Responder& respond) {
-             auto args = open_args(request, "path");
-             if (!args) {
-                 respond(failure(args.error().message));
-                 return;
-             }
-             setup->runtime.spawn([setup, grants = request.grants, args = *std::move(args),
-                                   respond] {
-                 respond(
-                     reply(open_path(setup->scope(grants), args.target, args.with, setup->desktop,
-                                     setup->settings.require_literal_leading_dot)));
-             });
-         }},
+         opening(setup, "path",
+                 [](const Setup& opener, const OpenerScope& scope, const OpenArgs& args) {
+                     return open_path(scope, args.target, args.with, opener.desktop,
+                                      opener.settings.require_literal_leading_dot);
+                 })},
         {"reveal_item_in_dir",
          [setup](Request& request, const Responder& respond) {
              auto paths = strings_arg(request, "paths");
