@@ -82,16 +82,26 @@ check "bound kept over the restart" "$(utf16_hex 3)" "$(stored_bound)"
 xdotool key shift+Up
 wait_check "Shift+Up after the restart: stored" "$(utf16_hex 13)" stored_bound
 
-# A held Space draws once: the number drawn at the press stays while the key repeats (from
-# 660 ms on, as the display repeats keys).
-shot "$work/before.png" "$number_area"
-xdotool keydown space
+# A bound well above 13 for what follows, where a draw is told by a changed number: with 14
+# numbers to draw from, the one already shown came again too often.
+xdotool key --delay 5 --repeat 100 shift+Up
 sleep 0.5
-grab "$work/held-1.png" "$number_area"
-sleep 1
-grab "$work/held-2.png" "$number_area"
-xdotool keyup space
-check "a held Space draws" different "$(same "$work/before.png" "$work/held-1.png" number)"
+
+# A held Space draws once: the number drawn at the press stays while the key repeats (from
+# 660 ms on, as the display repeats keys). The press may draw the number already shown, so a
+# press that seems to draw nothing is tried again.
+for _ in 1 2 3; do
+  shot "$work/before.png" "$number_area"
+  xdotool keydown space
+  sleep 0.5
+  grab "$work/held-1.png" "$number_area"
+  sleep 1
+  grab "$work/held-2.png" "$number_area"
+  xdotool keyup space
+  drew=$(same "$work/before.png" "$work/held-1.png" number)
+  [ "$drew" = different ] && break
+done
+check "a held Space draws" different "$drew"
 check "a held Space draws only once" same "$(same "$work/held-1.png" "$work/held-2.png" number)"
 
 # ---- The title-bar buttons from the keyboard ---------------------------------------------
