@@ -44,10 +44,11 @@ template <typename F> std::string capture_stderr(F body) {
 class WebViewTest : public ::testing::Test {
   protected:
     // One shell for the whole suite, as Kāvo builds it, destroyed normally at its end.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { build_shell(kavo::builder()); }
+    static void build_shell(Builder builder) {
         auto context = kavo::make_context();
         ASSERT_TRUE(context) << context.error().message;
-        auto shell = Shell::build(kavo::builder(), *std::move(context));
+        auto shell = Shell::build(std::move(builder), *std::move(context));
         ASSERT_TRUE(shell) << shell.error().message;
         shell_ = *std::move(shell);
     }

@@ -1,3 +1,4 @@
+#include "orvix/args.hpp"
 #include "web_view.hpp"
 
 #include <csignal>
@@ -34,6 +35,24 @@ struct Geometry {
 
 class WindowOpsTest : public WebViewTest {
   protected:
+    // Kāvo's shell with one more command, "heard", which notes its "how" here. A page calls it
+    // from its close listener: the call reaches the shell before the listener's return can
+    // let the window go. (Local storage would be a weaker witness: a write reaches the
+    // storage process apart from the page's other messages, and may not have arrived when
+    // the window and its web process go.)
+    static void SetUpTestSuite() {
+        build_shell(kavo::builder().invoke_handler([](Request& request, const Responder& respond) {
+            if (request.command != "heard") {
+                return false;
+            }
+            auto how = string_view_arg(request, "how");
+            heard_ = how ? std::string(*how) : "(no how)";
+            respond(success(true));
+            return true;
+        }));
+    }
+    static inline std::string heard_;
+
     // The X window of the test's own window and where it is on the screen. xdotool's search
     // gives up when a window goes away under it, so it is asked again.
     static Geometry geometry() {
@@ -395,18 +414,18 @@ TEST_F(WindowOpsTest, PageHearsTheCloseRequestBeforeItsWindowGoes) {
     for (const auto& c : cases) {
         const Geometry window = geometry();
         ASSERT_FALSE(window.id.empty()) << c.how;
-        ASSERT_EQ(eval("localStorage.removeItem('heard');"
-                       "await window.__ORVIX__.event.listen('orvix://close-requested', () =>"
-                       "  localStorage.setItem('heard', " +
+        ASSERT_EQ(eval("await window.__ORVIX__.event.listen('orvix://close-requested', () =>"
+                       "  window.__ORVIX_INTERNALS__.invoke('heard', { how: " +
                        json(c.how).dump() +
-                       "));"
+                       " }));"
                        "return true;"),
                   true);
+        heard_.clear();
         c.close(window);
         pump_until([] { return find("main") == nullptr; });
         ASSERT_EQ(find("main"), nullptr) << c.how << ": the window did not close";
+        EXPECT_EQ(heard_, c.how);
         open(main_window());
-        EXPECT_EQ(eval("return localStorage.getItem('heard');"), c.how);
     }
 }
 
