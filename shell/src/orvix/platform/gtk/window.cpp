@@ -534,10 +534,10 @@ WindowState GtkWebWindow::state() const {
         s.outer_position = scaled(frame.x, frame.y, scale);
         s.outer_size = scaled_size(frame.width, frame.height, scale);
         const GdkWindowState flags = gdk_window_get_state(gdk);
-        s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
         // What was asked counts as done: a toggle decided before the window manager has
         // acted would ask for the same state twice.
-        s.fullscreen = fullscreen_.expected(s.fullscreen, StateRequests::Clock::now());
+        s.fullscreen = fullscreen_.expected((flags & GDK_WINDOW_STATE_FULLSCREEN) != 0,
+                                            StateRequests::Clock::now());
         s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
         s.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
         s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
