@@ -66,9 +66,15 @@ orvix_add_permissions(acl_remote_permissions
   MANIFEST_DIR ${acl_fixtures}/manifests
   NAMESPACE acl_remote)
 
+# An app with manifests of its own beside the shell's: its bare commands and a group of its own.
+orvix_add_permissions(acl_own_permissions
+  CAPABILITY ${acl_fixtures}/own_commands.json
+  MANIFEST_DIR ${CMAKE_SOURCE_DIR}/shell/permissions ${acl_fixtures}/app_manifests
+  NAMESPACE acl_own)
+
 add_executable(acl_tests unit/acl_resolved_set_test.cpp unit/acl_check_test.cpp)
 target_link_libraries(acl_tests PRIVATE
-  acl_app_permissions acl_deny_permissions acl_remote_permissions
+  acl_app_permissions acl_deny_permissions acl_remote_permissions acl_own_permissions
   GTest::gtest_main orvix_warnings)
 orvix_add_suite(acl_tests)
 
