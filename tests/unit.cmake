@@ -92,7 +92,7 @@ orvix_add_suite(acl_resolve_tests)
 add_executable(bridge_tests unit/ipc_test.cpp unit/greet_test.cpp unit/path_group_test.cpp
                             unit/event_group_test.cpp unit/app_group_test.cpp
                             unit/wire_readers_test.cpp unit/refusal_report_test.cpp
-                            unit/long_input_test.cpp)
+                            unit/long_input_test.cpp unit/typed_command_test.cpp)
 target_link_libraries(bridge_tests PRIVATE kavo_app acl_app_permissions GTest::gtest_main
                                            orvix_warnings)
 orvix_add_suite(bridge_tests)
