@@ -56,6 +56,15 @@ target_link_libraries(orvix_assets_tests
 target_link_libraries(orvix_assets_tests PRIVATE orvix_test_options)
 add_test(NAME orvix_assets_tests COMMAND orvix_assets_tests)
 
+# A development build's page, served from its folder on disk: built here whether or not this
+# tree is a development build.
+add_executable(dev_assets_tests unit/folder_assets_test.cpp
+                                ${CMAKE_SOURCE_DIR}/shell/src/orvix/dev/folder_assets.cpp)
+target_include_directories(dev_assets_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
+target_link_libraries(dev_assets_tests PRIVATE orvix_assets PkgConfig::BROTLI GTest::gtest_main
+                                               orvix_warnings)
+orvix_add_suite(dev_assets_tests)
+
 # Permissions: the app's set (defined beside the benchmarks' use of it) and fixtures.
 orvix_add_permissions(acl_deny_permissions
   CAPABILITY ${acl_fixtures}/deny.json
