@@ -114,7 +114,9 @@ template <typename R, typename Call> Reply reply_of(Call&& call) {
 // A command whose function takes its arguments by the names in `keys`, in order, and whose
 // result is the reply (see detail::reply_of). The arguments are read before the function runs;
 // the first that fails is the reply, and the function does not run. Once it has returned the
-// request's arguments are let go, before the reply is written out.
+// request's arguments are let go, before the reply is written out. The name and the keys are
+// kept as views: literals, or texts that outlive the table. Each parameter's type is
+// default-constructible.
 template <std::size_t N, typename F>
 Command command(std::string_view name, const std::string_view (&keys)[N], F function,
                 RunsOn runs_on = RunsOn::main_thread) {
