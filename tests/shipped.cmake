@@ -68,7 +68,7 @@ if(ORVIX_BACKEND STREQUAL "gtk")
   # it in a tree of its own, then run.
   add_test(NAME e2e_example
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
-                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello)
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello ${CMAKE_SOURCE_DIR})
 
   # Window operations against the real window manager, driven from outside with xdotool. Timed
   # against the window manager's answers, so built as the app ships rather than instrumented.

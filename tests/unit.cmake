@@ -56,6 +56,15 @@ target_link_libraries(orvix_assets_tests
 target_link_libraries(orvix_assets_tests PRIVATE orvix_test_options)
 add_test(NAME orvix_assets_tests COMMAND orvix_assets_tests)
 
+# A development build's page, served from its folder on disk: built here whether or not this
+# tree is a development build.
+add_executable(dev_assets_tests unit/folder_assets_test.cpp
+                                ${CMAKE_SOURCE_DIR}/shell/src/orvix/dev/folder_assets.cpp)
+target_include_directories(dev_assets_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
+target_link_libraries(dev_assets_tests PRIVATE orvix_assets PkgConfig::BROTLI GTest::gtest_main
+                                               orvix_warnings)
+orvix_add_suite(dev_assets_tests)
+
 # Permissions: the app's set (defined beside the benchmarks' use of it) and fixtures.
 orvix_add_permissions(acl_deny_permissions
   CAPABILITY ${acl_fixtures}/deny.json
@@ -66,9 +75,15 @@ orvix_add_permissions(acl_remote_permissions
   MANIFEST_DIR ${acl_fixtures}/manifests
   NAMESPACE acl_remote)
 
+# An app with manifests of its own beside the shell's: its bare commands and a group of its own.
+orvix_add_permissions(acl_own_permissions
+  CAPABILITY ${acl_fixtures}/own_commands.json
+  MANIFEST_DIR ${CMAKE_SOURCE_DIR}/shell/permissions ${acl_fixtures}/app_manifests
+  NAMESPACE acl_own)
+
 add_executable(acl_tests unit/acl_resolved_set_test.cpp unit/acl_check_test.cpp)
 target_link_libraries(acl_tests PRIVATE
-  acl_app_permissions acl_deny_permissions acl_remote_permissions
+  acl_app_permissions acl_deny_permissions acl_remote_permissions acl_own_permissions
   GTest::gtest_main orvix_warnings)
 orvix_add_suite(acl_tests)
 
@@ -86,7 +101,7 @@ orvix_add_suite(acl_resolve_tests)
 add_executable(bridge_tests unit/ipc_test.cpp unit/greet_test.cpp unit/path_group_test.cpp
                             unit/event_group_test.cpp unit/app_group_test.cpp
                             unit/wire_readers_test.cpp unit/refusal_report_test.cpp
-                            unit/long_input_test.cpp)
+                            unit/long_input_test.cpp unit/typed_command_test.cpp)
 target_link_libraries(bridge_tests PRIVATE kavo_app acl_app_permissions GTest::gtest_main
                                            orvix_warnings)
 orvix_add_suite(bridge_tests)

@@ -1,10 +1,10 @@
 // hello: a page with a button, and one command of its own behind it.
 
+#include "commands.hpp"
 #include "config.hpp"
 #include "hello_assets.hpp"
 #include "hello_permissions.hpp"
 #include "orvix/app.hpp"
-#include "shout.hpp"
 
 namespace {
 
@@ -21,5 +21,5 @@ orvix::Result<orvix::Context> make_context() {
 } // namespace
 
 int main() {
-    orvix::run(orvix::Builder::with_defaults().invoke_handler(hello::shout), make_context);
+    orvix::run(orvix::Builder::with_defaults().commands(hello::commands()), make_context);
 }

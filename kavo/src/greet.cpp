@@ -2,25 +2,19 @@
 
 namespace kavo {
 
-bool greet(orvix::Request& request, const orvix::Responder& respond) {
-    if (request.command != "greet") {
-        return false;
-    }
+std::string greeting(std::string_view name) {
     constexpr std::string_view kBefore = "Hello, ";
     constexpr std::string_view kAfter = "! You've been greeted from Kelm!";
-    auto name = orvix::string_view_arg(request, "name");
-    if (!name) {
-        respond(orvix::failure(std::move(name.error().message)));
-        return true;
-    }
-    // Written once, in a buffer of its final size: a long name costs one copy.
-    std::string greeting;
-    greeting.reserve(kBefore.size() + name->size() + kAfter.size());
-    greeting.append(kBefore).append(*name).append(kAfter);
-    // The arguments are read: they need not stay while the answer is written out.
-    request.payload = orvix::Payload();
-    respond(orvix::success(std::move(greeting)));
-    return true;
+    // The name is read in place and written once, in a buffer of its final size: a long name
+    // costs one copy.
+    std::string text;
+    text.reserve(kBefore.size() + name.size() + kAfter.size());
+    text.append(kBefore).append(name).append(kAfter);
+    return text;
+}
+
+std::vector<orvix::Command> commands() {
+    return {orvix::command("greet", {"name"}, greeting)};
 }
 
 } // namespace kavo

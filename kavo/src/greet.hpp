@@ -1,12 +1,18 @@
 #pragma once
 
-#include "orvix/args.hpp"
-#include "orvix/request.hpp"
+#include "orvix/commands.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kavo {
 
-// Kāvo's command handler. It takes only "greet" { name: text } and answers
-// "Hello, " + name + "! You've been greeted from Kelm!"; it keeps no state.
-bool greet(orvix::Request& request, const orvix::Responder& respond);
+// "Hello, " + name + "! You've been greeted from Kelm!", the name unchanged.
+std::string greeting(std::string_view name);
+
+// Kāvo's commands: "greet" { name: text }, answered with its greeting on the main thread. They
+// keep no state.
+std::vector<orvix::Command> commands();
 
 } // namespace kavo

@@ -9,7 +9,7 @@ namespace kavo {
 orvix::Builder builder() {
     return orvix::Builder::with_defaults()
         .service(orvix::opener::service(true))
-        .invoke_handler(greet);
+        .commands(commands());
 }
 
 void run() {

@@ -296,6 +296,10 @@ std::map<const void*, WebViewState>& states() {
     ++states()[self].record.reloads;
     return [[[WKNavigation alloc] init] autorelease];
 }
+// Only a development build makes a view inspectable; the windows run here are shipped ones.
+- (void)setInspectable:(BOOL)inspectable {
+    (void)inspectable;
+}
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:(void (^)(id result, NSError* error))completionHandler {
     (void)completionHandler;

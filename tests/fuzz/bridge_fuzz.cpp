@@ -37,6 +37,7 @@ void check(bool holds) {
 struct Core {
     orvix::Context context;
     orvix::HandlerMap groups;
+    orvix::Handler app; // Kāvo's table
     std::vector<orvix::EventDelivery> delivered;
 };
 
@@ -44,7 +45,7 @@ Core& core() {
     static Core* made = [] {
         auto context = kavo::make_context();
         check(context.has_value());
-        auto* core = new Core{*std::move(context), {}, {}};
+        auto* core = new Core{*std::move(context), {}, orvix::command_table(kavo::commands()), {}};
         orvix::KnownDirectories directories;
         directories.home = "/home/u";
         directories.data = "/home/u/.local/share";
@@ -77,7 +78,7 @@ std::vector<std::string> answer(std::string_view text) {
     orvix::Request request = std::move(message->request);
     request.window = request.webview = "main";
     orvix::dispatch(
-        *shell.context.permissions, shell.groups, kavo::greet, std::move(request),
+        *shell.context.permissions, shell.groups, shell.app, std::move(request),
         [&](const orvix::Reply& reply) { answers.push_back(orvix::encode_reply(reply)); });
     return answers;
 }

@@ -25,6 +25,8 @@ void check(bool holds) {
     }
 }
 
+const orvix::Handler greet = orvix::command_table(kavo::commands());
+
 const std::string kInvalid = "invalid args `name` for command `greet`: ";
 
 } // namespace
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<orvix::Reply> replies;
-    check(kavo::greet(request, [&](orvix::Reply reply) { replies.push_back(std::move(reply)); }));
+    check(greet(request, [&](orvix::Reply reply) { replies.push_back(std::move(reply)); }));
     check(replies.size() == 1);
     const orvix::Reply& reply = replies.front();
     if (name != nullptr && name->is_string()) {

@@ -1,9 +1,10 @@
-// The access check and the scope lookup, on compiled-in permission sets: the app's, and two
+// The access check and the scope lookup, on compiled-in permission sets: the app's, and three
 // fixtures (a capability that denies a command it also allows; a remote capability with web view
-// patterns, glob window patterns and scoped permissions).
+// patterns, glob window patterns and scoped permissions; an app with manifests of its own).
 
 #include "acl_app_permissions.hpp"
 #include "acl_deny_permissions.hpp"
+#include "acl_own_permissions.hpp"
 #include "acl_remote_permissions.hpp"
 
 #include <algorithm>
@@ -63,6 +64,27 @@ TEST(AclCheck, AppAllowsThePageWindowCommandsFromMainOnly) {
                      {local("plugin:window|minimize", ""), 0},
                      {local("plugin:window|minimize", "other", "main"), 0},
                  });
+}
+
+// The app's own manifests sit beside the shell's: its bare commands are granted by name, its
+// group like the shell's, each only as far as the capability reaches.
+TEST(AclCheck, AnAppManifestGrantsTheBareCommandsTheCapabilityNames) {
+    const orvix::PermissionSet& set = acl_own::permission_set();
+    EXPECT_TRUE(set.has_app_manifest);
+    const auto local = [](std::string_view command, std::string_view window = "main") {
+        return AccessRequest{command, window, "main", std::nullopt};
+    };
+    expect_cases(set, {
+                          {local("shout"), 1},
+                          {local("plugin:notes|add"), 1},
+                          {local("plugin:window|close"), 1},
+                          {local("whisper"), 0},
+                          {local("plugin:notes|remove"), 0},
+                          {local("greet"), 0},
+                          {local("plugin:app|shout"), 0},
+                          {local("shout", "other"), 0},
+                          {AccessRequest{"shout", "main", "main", "https://example.com/"}, 0},
+                      });
 }
 
 TEST(AclCheck, AppRefusesEveryGroupCommandToARemotePageInWindowMain) {

@@ -163,6 +163,28 @@ TEST(AclResolve, BundlesReachedAlongSeveralPathsKeepOneGrantPerPath) {
     EXPECT_EQ(resolution->grants.at("plugin:window|minimize").size(), 4u);
 }
 
+// The application's own manifest grants bare names and marks the set; a group of the app's
+// own (any other key) is a group like the shell's. Without it the flag stays off.
+TEST(AclResolve, TheAppManifestGrantsBareCommandsAndSetsTheFlag) {
+    const File app{"app.json", R"({"key": "app", "commands": ["shout", "whisper"],
+        "default": ["allow-shout"]})"};
+    const File notes{"notes.json", R"({"key": "notes", "commands": ["add"], "default": []})"};
+    const auto result =
+        run(capability(R"("app:default", "notes:allow-add")"), {window_manifest, app, notes});
+    const Resolution* resolution = std::get_if<Resolution>(&result);
+    ASSERT_NE(resolution, nullptr) << std::get<Error>(result).message;
+    EXPECT_TRUE(resolution->has_app_manifest);
+    std::vector<std::string> granted;
+    for (const auto& [command, grants] : resolution->grants) {
+        granted.push_back(command);
+    }
+    EXPECT_EQ(granted, (std::vector<std::string>{"plugin:notes|add", "shout"}));
+
+    const auto without = run(capability(R"("core:window:default")"), {window_manifest, notes});
+    ASSERT_TRUE(std::holds_alternative<Resolution>(without));
+    EXPECT_FALSE(std::get<Resolution>(without).has_app_manifest);
+}
+
 struct ToolRun {
     int status;
     std::string output;

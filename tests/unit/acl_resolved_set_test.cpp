@@ -127,7 +127,6 @@ TEST(AclResolvedSet, GrantsExactlyTheExpectedCommandsWithOneGrantPerPath) {
     for (const orvix::CommandGrants& entry : set.grants) {
         actual[std::string(entry.command)] = entry.grants.size();
     }
-    EXPECT_EQ(set.grants.size(), 94u);
     EXPECT_EQ(actual, expected_grants());
     EXPECT_TRUE(std::ranges::is_sorted(set.grants, {}, &orvix::CommandGrants::command));
 }
@@ -155,11 +154,9 @@ TEST(AclResolvedSet, ManifestsHoldAllowAndDenyForEveryCommandOrderedByIdentifier
         {"core:menu", 44},    {"core:path", 16},    {"core:resources", 2}, {"core:tray", 22},
         {"core:webview", 36}, {"core:window", 152}, {"opener", 7}};
     std::map<std::string, std::size_t> actual;
-    std::size_t total = 0;
     for (const orvix::Manifest& manifest : set.manifests) {
         SCOPED_TRACE(manifest.key);
         actual[std::string(manifest.key)] = manifest.permissions.size();
-        total += manifest.permissions.size();
         EXPECT_TRUE(
             std::ranges::is_sorted(manifest.permissions, {}, &orvix::Permission::identifier));
         for (const orvix::Permission& permission : manifest.permissions) {
@@ -183,9 +180,7 @@ TEST(AclResolvedSet, ManifestsHoldAllowAndDenyForEveryCommandOrderedByIdentifier
             EXPECT_EQ(permission.scope, nullptr) << identifier;
         }
     }
-    EXPECT_EQ(set.manifests.size(), 11u);
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(total, 325u);
 }
 
 TEST(AclResolvedSet, DefaultBundlesKeepTheirStoredOrder) {

@@ -114,10 +114,11 @@ class BridgeMessageTest : public ::testing::Test {
     NoLoop loop_;
     testing::IdleWindow window_;
     HandlerMap groups_;
+    Handler greet_ = command_table(kavo::commands());
     Bridge bridge_{loop_, acl_app::permission_set(), std::string(kKey), groups_,
                    [this](Request& request, const Responder& respond) {
                        ++app_calls_;
-                       return kavo::greet(request, respond);
+                       return greet_(request, respond);
                    }};
 };
 

@@ -1,4 +1,4 @@
-// Kāvo's `greet`: the reply, and each argument failure with its exact text.
+// Kāvo's `greet`: the reply, and each argument failure with its exact text, through its table.
 
 #include "greet.hpp"
 #include "orvix/wire/wire.hpp"
@@ -10,6 +10,9 @@ namespace {
 
 using nlohmann::json;
 using orvix::Reply;
+
+// Kāvo's table as the shell takes it.
+const orvix::Handler greet = orvix::command_table(commands());
 
 const std::string kWrapped = "invalid args `name` for command `greet`: ";
 

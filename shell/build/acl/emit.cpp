@@ -328,9 +328,12 @@ GeneratedFiles emit(const Resolution& resolution, std::string_view ns,
            << "namespace {\n\n"
            << "using namespace std::string_view_literals;\n\n"
            << writer.out().str()
-           << "// Application commands have no manifest: the bridge does not check them.\n"
+           << (resolution.has_app_manifest
+                   ? "// The application's manifest: the bridge checks its bare commands too.\n"
+                   : "// Application commands have no manifest: the bridge does not check them.\n")
            << "constexpr orvix::PermissionSet set{" << manifests << ", " << grants << ", " << denied
-           << ", " << command_scopes << ", " << globals << ", false};\n\n"
+           << ", " << command_scopes << ", " << globals << ", "
+           << (resolution.has_app_manifest ? "true" : "false") << "};\n\n"
            << "} // namespace\n\n"
            << "namespace " << ns << " {\n\n"
            << "const orvix::PermissionSet& permission_set() { return set; }\n\n"

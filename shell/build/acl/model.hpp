@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Manifest {
     std::vector<std::string> default_bundle; // references, in their stored order
 };
 
+// The key of the manifest of the application's own commands, which are bare names.
+inline constexpr std::string_view kAppManifestKey = "app";
+
 enum class Context { local, remote };
 
 // Where a capability's grants apply.
@@ -66,6 +70,7 @@ struct Resolution {
     std::map<std::string, std::vector<Grant>> denied;
     std::map<std::string, ScopeValues> command_scopes; // "manifest key:identifier"
     std::map<std::string, ScopeValues> global_scopes;  // manifest key
+    bool has_app_manifest = false; // the application's bare commands are then checked too
 };
 
 } // namespace orvix::acl_build

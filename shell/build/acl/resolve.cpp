@@ -19,6 +19,16 @@ struct Entry {
     const Permission* permission; // nullptr for the bundle
 };
 
+// The application's manifest names its bare commands ("greet"); "core:window" serves the
+// group "window"; other keys are group names themselves.
+std::string command_name(std::string_view key, const std::string& command) {
+    if (key == kAppManifestKey) {
+        return command;
+    }
+    const std::string_view group = key.starts_with("core:") ? key.substr(5) : key;
+    return "plugin:" + std::string(group) + "|" + command;
+}
+
 std::string bundle_reference(const Manifest& manifest) {
     return manifest.key + ":" + std::string(kBundleName);
 }
@@ -128,12 +138,8 @@ class Resolver {
             std::ranges::copy(permission.scope->allowed, std::back_inserter(global.allowed));
             std::ranges::copy(permission.scope->denied, std::back_inserter(global.denied));
         }
-        // "core:window" serves the group "window"; other keys are group names themselves.
-        const std::string_view group = std::string_view(manifest.key).starts_with("core:")
-                                           ? std::string_view(manifest.key).substr(5)
-                                           : std::string_view(manifest.key);
-        const auto full_name = [group](const std::string& command) {
-            return "plugin:" + std::string(group) + "|" + command;
+        const auto full_name = [&manifest](const std::string& command) {
+            return command_name(manifest.key, command);
         };
         for (const std::string& command : permission.allowed_commands) {
             resolution_.grants[full_name(command)].push_back(Grant{scope});
@@ -161,6 +167,9 @@ Result<Resolution> resolve(const Capability& capability, std::vector<Manifest> m
                                             " is also used by " + previous.file};
         }
     }
+
+    resolution.has_app_manifest =
+        std::ranges::binary_search(resolution.manifests, kAppManifestKey, {}, &Manifest::key);
 
     Resolver resolver(resolution);
     if (auto error = resolver.check_manifests()) {

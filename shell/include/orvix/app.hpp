@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvix/commands.hpp"
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
 #include "orvix/request.hpp"
@@ -51,13 +52,19 @@ class Builder {
     // No services, and a command handler that takes no command.
     static Builder with_defaults();
     Builder& service(Service service);
-    // The application's own commands (bare names).
+    // The application's own commands (bare names), from a table (see orvix/commands.hpp);
+    // those that run on the workers get the shell's pool.
+    Builder& commands(std::vector<Command> table);
+    // The application's own commands, answered by a handler of its own.
     Builder& invoke_handler(Handler handler);
 
   private:
     friend class Shell;
     std::vector<Service> services_;
-    Handler handler_ = [](Request&, const Responder&) { return false; };
+    // Made when the shell is built, with its worker pool.
+    std::function<Handler(Runtime*)> make_handler_ = [](Runtime*) -> Handler {
+        return [](Request&, const Responder&) { return false; };
+    };
 };
 
 using ContextRoutine = Result<Context> (*)();

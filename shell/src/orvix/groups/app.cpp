@@ -1,6 +1,6 @@
 #include "orvix/groups/app.hpp"
 
-#include "orvix/bridge/command_table.hpp"
+#include "orvix/commands.hpp"
 
 namespace orvix {
 

@@ -1,7 +1,7 @@
 #include "orvix/groups/event.hpp"
 
 #include "orvix/args.hpp"
-#include "orvix/bridge/command_table.hpp"
+#include "orvix/commands.hpp"
 #include "orvix/wire/json_text.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "orvix/groups/opener.hpp"
 
 #include "orvix/args.hpp"
-#include "orvix/bridge/command_table.hpp"
+#include "orvix/commands.hpp"
 #include "orvix/opener/open.hpp"
 #include "orvix/opener/reveal.hpp"
 

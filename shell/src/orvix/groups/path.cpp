@@ -1,7 +1,7 @@
 #include "orvix/groups/path.hpp"
 
 #include "orvix/args.hpp"
-#include "orvix/bridge/command_table.hpp"
+#include "orvix/commands.hpp"
 
 #include <algorithm>
 #include <array>

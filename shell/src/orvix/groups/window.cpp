@@ -1,7 +1,7 @@
 #include "orvix/groups/window.hpp"
 
 #include "orvix/args.hpp"
-#include "orvix/bridge/command_table.hpp"
+#include "orvix/commands.hpp"
 
 namespace orvix {
 namespace {

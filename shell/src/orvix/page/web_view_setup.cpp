@@ -4,6 +4,13 @@
 #include "orvix/page/scripts.hpp"
 #include "orvix/serving/origin.hpp"
 
+#if ORVIX_DEV
+#include "orvix/dev/folder_assets.hpp"
+#include "orvix/dev/frontend_folder.hpp"
+
+#include <memory>
+#endif
+
 namespace orvix {
 
 static_assert(kPageOrigin.starts_with(kPageScheme) &&
@@ -38,8 +45,17 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
                         std::move(service_global_scripts)};
     setup.scripts = injected_scripts(context.config, scripts);
     setup.ephemeral = window.incognito;
+#if ORVIX_DEV
+    // The frontend folder as it is on disk, watched: an edit shows at the next reload.
+    setup.watched_folder = dev::frontend_folder();
+    setup.serve = [assets = std::make_shared<dev::FolderAssets>(setup.watched_folder),
+                   origin = allow_origin(setup.url)](std::string_view url) {
+        return serve(assets->current(), url, origin);
+    };
+#else
     setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
                       std::string_view url) { return serve(*assets, url, origin); };
+#endif
     return setup;
 }
 

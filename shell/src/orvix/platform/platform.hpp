@@ -58,6 +58,11 @@ struct WebViewSetup {
     std::vector<std::string> scripts; // run at document start, top frame only, in order
     bool ephemeral = false;           // a data store that keeps nothing after the run
     std::function<Response(std::string_view url)> serve;
+#if ORVIX_DEV
+    // A development build's frontend folder: the page is reloaded when a file in it changes,
+    // and the engine's inspector is at hand.
+    std::string watched_folder;
+#endif
 };
 
 // A press or release of the mouse's side buttons (back and forward) on the web view.

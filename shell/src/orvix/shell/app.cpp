@@ -82,8 +82,15 @@ Builder& Builder::service(Service service) {
     return *this;
 }
 
+Builder& Builder::commands(std::vector<Command> table) {
+    make_handler_ = [table = std::move(table)](Runtime* workers) {
+        return command_table(table, workers);
+    };
+    return *this;
+}
+
 Builder& Builder::invoke_handler(Handler handler) {
-    handler_ = std::move(handler);
+    make_handler_ = [handler = std::move(handler)](Runtime*) { return handler; };
     return *this;
 }
 

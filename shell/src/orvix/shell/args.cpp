@@ -1,5 +1,6 @@
 #include "orvix/args.hpp"
 
+#include "orvix/commands.hpp"
 #include "orvix/wire/json_text.hpp"
 
 #include <limits>
@@ -68,6 +69,24 @@ Result<const json*> require_member(const Request& request, std::string_view key)
 constexpr std::string_view kString = "a borrowed string";
 
 } // namespace
+
+namespace detail {
+
+Result<const json*> required_member(const Request& request, std::string_view key) {
+    return require_member(request, key);
+}
+
+tl::unexpected<Error> invalid_type(const Request& request, std::string_view key, const json& value,
+                                   std::string_view expected) {
+    return invalid_args(request, key, orvix::invalid_type(value, expected));
+}
+
+tl::unexpected<Error> invalid_args(const Request& request, std::string_view key,
+                                   std::string_view detail) {
+    return orvix::invalid_args(request, key, detail);
+}
+
+} // namespace detail
 
 std::optional<std::uint32_t> as_u32(const json& value) {
     constexpr auto max = std::numeric_limits<std::uint32_t>::max();

@@ -77,7 +77,8 @@ Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLo
              std::string key)
     : builder_(std::move(builder)), context_(std::move(context)), loop_(std::move(loop)),
       menu_(default_menu(context_.package, platform::application_name())),
-      bridge_(*loop_, *context_.permissions, std::move(key), groups_, builder_.handler_) {
+      bridge_(*loop_, *context_.permissions, std::move(key), groups_,
+              builder_.make_handler_(&runtime_)) {
     // Installed once, before the loop runs.
     loop_->install_menu(menu_);
     groups_.emplace("path", path_group(platform::known_directories(context_.config.identifier)));

@@ -100,6 +100,7 @@ API_AVAILABLE(macos(10.11))
 - (nullable NSURL*)URL;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)reload;
+- (void)setInspectable:(BOOL)inspectable API_AVAILABLE(macos(13.3));
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:
              (void (^_Nullable)(_Nullable id result, NSError* _Nullable error))completionHandler;

@@ -9,4 +9,9 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/screens.mm
   ${CMAKE_CURRENT_LIST_DIR}/system.mm
   ${CMAKE_CURRENT_LIST_DIR}/window.mm)
+# A development build's additions: the inspector, and the page reloaded when its files change.
+set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.mm)
 set(orvix_platform_libraries "-framework AppKit" "-framework WebKit")
+if(ORVIX_DEV)
+  list(APPEND orvix_platform_libraries "-framework CoreServices")
+endif()

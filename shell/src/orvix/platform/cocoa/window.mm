@@ -1,6 +1,9 @@
 #include "orvix/platform/cocoa/window.hpp"
 
 #include "orvix/platform/cocoa/application.hpp"
+#if ORVIX_DEV
+#include "orvix/platform/cocoa/development.hpp"
+#endif
 #include "orvix/platform/cocoa/main_thread.hpp"
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
@@ -208,6 +211,9 @@ class CocoaWindow final : public Window {
     Owned<OrvixWebView*> view_;
     Owned<OrvixNSWindow*> window_;
     Owned<NSEvent*> last_press_; // the latest main-button press on the web view
+#if ORVIX_DEV
+    std::unique_ptr<Development> development_; // after the view it acts on
+#endif
     // Until the window closes; the shell's go-on for a close request shares it.
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     bool closing_ = false;
@@ -300,6 +306,9 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     if (config.maximized) {
         set_maximized(true);
     }
+#if ORVIX_DEV
+    development_ = std::make_unique<Development>(view, setup_.watched_folder);
+#endif
     [view loadRequest:[NSURLRequest requestWithURL:url]];
     if (config.visible) {
         if (config.focus) {
@@ -330,6 +339,9 @@ void CocoaWindow::release() {
         return;
     }
     *open_ = false;
+#if ORVIX_DEV
+    development_.reset();
+#endif
     [callbacks_.get() detach];
     [view_.get() setOwner:nullptr];
     [window_.get() setOwner:nullptr];

@@ -13,4 +13,6 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
+# A development build's additions: the inspector, and the page reloaded when its files change.
+set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.cpp)
 set(orvix_platform_libraries PkgConfig::WEBKIT)

@@ -172,6 +172,9 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
     connections_.push_back(connect(window, "window-state-event", on_state, this));
     watch_window_manager();
     connections_.push_back(connect(window, "destroy", on_destroy, this));
+#if ORVIX_DEV
+    development_ = std::make_unique<Development>(view_.get(), window, setup_.watched_folder);
+#endif
     if (config.maximized) {
         gtk_window_maximize(window);
     }
@@ -202,6 +205,9 @@ void GtkWebWindow::release() {
     *live_ = false;
     connections_.clear();
     grip_.reset();
+#if ORVIX_DEV
+    development_.reset();
+#endif
     quiet_report_.reset();
     ended_report_.reset();
     message_turn_.reset();

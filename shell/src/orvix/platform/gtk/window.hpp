@@ -1,6 +1,9 @@
 #pragma once
 
 #include "orvix/platform/gtk/input/resize_grip.hpp"
+#if ORVIX_DEV
+#include "orvix/platform/gtk/development.hpp"
+#endif
 #include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/platform.hpp"
 #include "orvix/windows/fullscreen_requests.hpp"
@@ -92,6 +95,9 @@ class GtkWebWindow final : public Window {
     Ref<GtkWindow> window_;
     std::vector<Connection> connections_; // after the references they are connected to
     std::unique_ptr<ResizeGrip> grip_;    // after the view it watches
+#if ORVIX_DEV
+    std::unique_ptr<Development> development_; // after the view and window it acts on
+#endif
 
     StateRequests state_requests_;
     FullscreenRequests fullscreen_;
