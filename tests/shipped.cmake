@@ -32,7 +32,7 @@ if(ORVIX_BACKEND STREQUAL "gtk")
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
   # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
-  foreach(name keys hover accessibility)
+  foreach(name keys hover accessibility single_instance)
     add_test(NAME e2e_${name}
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)
