@@ -63,6 +63,9 @@ if(ORVIX_BACKEND STREQUAL "gtk")
   add_test(NAME e2e_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
+  add_test(NAME e2e_single_instance_wayland
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/single_instance_wayland_test.sh
+                   $<TARGET_FILE:kavo>)
 
   # Another app on the shell: the package installed from this tree, the example built against
   # it in a tree of its own, then run.
