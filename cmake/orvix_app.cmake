@@ -11,6 +11,19 @@ function(_orvix_own_warnings target)
   endif()
 endfunction()
 
+# GTK's pkg-config flags (gmodule's) ask for --export-dynamic, so that modules a program
+# loads can call back into it. Nothing calls into an app on the shell, and every exported
+# symbol is kept whole: for Kāvo, every public function of the shell (about 45 KB of the
+# stripped executable).
+if(TARGET PkgConfig::WEBKIT)
+  get_target_property(_orvix_webkit_link PkgConfig::WEBKIT INTERFACE_LINK_OPTIONS)
+  if(_orvix_webkit_link)
+    list(REMOVE_ITEM _orvix_webkit_link "-Wl,--export-dynamic")
+    set_target_properties(PkgConfig::WEBKIT PROPERTIES
+                          INTERFACE_LINK_OPTIONS "${_orvix_webkit_link}")
+  endif()
+endif()
+
 # orvix_add_assets(<target> DIR <folder> NAMESPACE <namespace>)
 #
 # Creates the static library <target> holding every regular file under <folder>

@@ -1,11 +1,13 @@
 # Installing Kāvo (the component kavo), and its Debian package: `cpack -G DEB` in the build
 # directory, or the target "package". Only the app's own files are installed: the
-# executable, its desktop entry, its icons and the typeface's licence (the typeface is
-# inside the executable).
+# executable, its desktop entry, its AppStream metadata (for software centers), its icons
+# and the typeface's licence (the typeface is inside the executable).
 include(GNUInstallDirs)
 
 install(TARGETS kavo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kavo)
 install(FILES packaging/kavo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT kavo)
+install(FILES packaging/com.you.kavo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT kavo)
 foreach(size 16 32 48 64 128 256 512)
   install(FILES icons/png/${size}.png

@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 build="$root/build"
+install_missing_packages "${package_packages[@]}"
 setup_project "$build" kavo
 (cd "$build" && cpack -G DEB -B "$build/package" >&2)
 deb=$(ls "$build"/package/kavo_*.deb)

@@ -7,12 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 source "$root/scripts/display.sh"
 build="$root/build"
-setup_project "$build" kavo
-
 if [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
+  setup_project "$build" kavo
   exec "$build/kavo/kavo"
 fi
 
+install_missing_packages "${run_display_packages[@]}"
+setup_project "$build" kavo
 start_virtual_display
 "$build/kavo/kavo" &
 app=$!

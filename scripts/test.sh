@@ -6,14 +6,16 @@
 #                   Chromium), the bridge scripts, the macOS backend's checks, formatting;
 #   build/checked/  clang 16 with AddressSanitizer and UBSan: the unit suites and a real web
 #                   view in the test process, and a 20-second run of each libFuzzer target.
-# With ccache installed (setup.sh installs it), a rerun rebuilds only what changed.
+# Installs the test list as well as the run list (setup.sh). With ccache installed (in the
+# test list), a rerun rebuilds only what changed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/setup.sh"
 jobs=$(nproc)
 
 set -e
-setup_project "$root/build" -DORVIX_TESTS=shipped
+install_test_packages
+setup_project "$root/build" -DBUILD_TESTING=ON -DORVIX_TESTS=shipped
 CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build/checked" -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
   -DORVIX_WARNINGS_AS_ERRORS=ON -DORVIX_TESTS=checked -DORVIX_FUZZ=ON \

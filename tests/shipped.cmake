@@ -32,7 +32,7 @@ if(ORVIX_BACKEND STREQUAL "gtk")
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
   # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
-  foreach(name keys hover accessibility)
+  foreach(name keys hover accessibility single_instance)
     add_test(NAME e2e_${name}
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)
@@ -63,6 +63,9 @@ if(ORVIX_BACKEND STREQUAL "gtk")
   add_test(NAME e2e_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
+  add_test(NAME e2e_single_instance_wayland
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/single_instance_wayland_test.sh
+                   $<TARGET_FILE:kavo>)
 
   # Another app on the shell: the package installed from this tree, the example built against
   # it in a tree of its own, then run.

@@ -18,9 +18,11 @@ endfunction()
 
 add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_test.cpp
                           unit/side_button_test.cpp)
-# The Linux backend's own input logic: its resize border and its shortcuts' characters.
+# The Linux backend's own logic: its resize border, its shortcuts' characters, and the
+# single-instance handshake's decisions.
 if(ORVIX_BACKEND STREQUAL "gtk")
-  target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp)
+  target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
+                                    unit/activation_test.cpp)
 endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)

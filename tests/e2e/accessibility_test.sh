@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real executable as a screen reader meets it, read through AT-SPI on a private
-# accessibility bus: the three title-bar buttons by role and name, and usable by their
-# action; the number as a polite live region, a new number announced alone, never the page
-# around it; the range label read while it shows, from its first showing on. Runs under
+# accessibility bus: the three title-bar buttons by role and name (Restore for Maximize
+# while the window is maximized), and usable by their action; the number as a polite live
+# region, a new number announced alone, never the page around it; the range label read
+# while it shows, from its first showing on. Runs under
 # tests/with-display.sh.
 set -euo pipefail
 kavo=$1
@@ -81,10 +82,13 @@ check "the hidden label is read as nothing" "$label_hidden" "$(live_regions "$(r
 
 # The buttons do what they say when a screen reader presses them.
 maximized() { xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && echo yes || echo no; }
+buttons() { reader tree | grep '^button' | cut -f2 | tr '\n' ' '; }
 reader press Maximize
 wait_check "Maximize pressed: maximized" yes maximized
-reader press Maximize
-wait_check "Maximize pressed again: restored" no maximized
+wait_check "maximized: the button is named Restore" "Minimize Restore Close " buttons
+reader press Restore
+wait_check "Restore pressed: restored" no maximized
+wait_check "restored: the button is named Maximize again" "Minimize Maximize Close " buttons
 reader press Minimize
 wait_check "Minimize pressed: iconic" Iconic \
   sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made from a build directory: its name, version and runtime
-# dependencies, exactly the app's own files, a valid desktop entry and every icon size;
+# dependencies, exactly the app's own files, a valid desktop entry, valid AppStream metadata
+# that launches it, every icon size, and an executable that exports nothing of its own;
 # then the executable unpacked from it shows its page on a virtual display, under the
 # window class its desktop entry names, and ends with status 0 when the window manager
 # closes it. Runs under tests/with-display.sh.
@@ -50,7 +51,7 @@ done < <(tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/ *\| .*//; s/[()]//g')
 # Exactly the app's own files: no static library, header or test tool slips in.
 expected_files=$(
   printf '%s\n' ./usr/bin/kavo ./usr/share/applications/kavo.desktop \
-    ./usr/share/doc/kavo/Rubik-OFL.txt
+    ./usr/share/metainfo/com.you.kavo.metainfo.xml ./usr/share/doc/kavo/Rubik-OFL.txt
   for size in 16 32 48 64 128 256 512; do
     echo "./usr/share/icons/hicolor/${size}x${size}/apps/kavo.png"
   done
@@ -66,16 +67,50 @@ kavo="$root/usr/bin/kavo"
 if readelf -S --wide "$kavo" | grep -F .debug_info >/dev/null; then
   check "executable stripped" yes no
 fi
+# Nothing loads symbols from the executable: one of the app's or the shell's that it exports is
+# kept whole for nothing (the toolkit's link flags once exported every function of the shell).
+check "symbols of the app and the shell exported" "" \
+  "$(nm -D --defined-only -C "$kavo" | grep -E ' (orvix|kavo)::' | head -n 5)"
 
 entry="$root/usr/share/applications/kavo.desktop"
-desktop-file-validate "$entry" >"$work/validate" 2>&1 ||
-  check "desktop-file-validate" "" "$(cat "$work/validate")"
+# SingleMainWindow came with the entry format's version 1.5, after Debian 12's validator
+# (0.26), which takes it for an unknown key: that one complaint is left out.
+desktop-file-validate "$entry" 2>&1 |
+  grep -vF 'key "SingleMainWindow" in group "Desktop Entry", but keys extending' >"$work/validate" ||
+  true
+check "desktop-file-validate" "" "$(cat "$work/validate")"
 key() { sed -n "s/^$1=//p" "$entry"; }
 check "entry Type" Application "$(key Type)"
 check "entry Name" Kāvo "$(key Name)"
 check "entry Exec" kavo "$(key Exec)"
 check "entry Icon" kavo "$(key Icon)"
 check "entry Categories" "Utility;" "$(key Categories)"
+check "entry SingleMainWindow" true "$(key SingleMainWindow)"
+
+# The AppStream metadata: valid, pedantic hints included, and about this package: it launches
+# the entry installed beside it, shows its icon, and names the package's version.
+metainfo="$root/usr/share/metainfo/com.you.kavo.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream" 2>&1 ||
+  check "appstreamcli validate" "" "$(cat "$work/appstream")"
+appstreamcli validate-tree --no-net "$root" >"$work/appstream-tree" 2>&1 ||
+  check "appstreamcli validate-tree" "" "$(cat "$work/appstream-tree")"
+xml() { # <element path under the component> [attribute]: its text, or the attribute's value
+  python3 -c 'import sys, xml.etree.ElementTree as tree
+e = tree.parse(sys.argv[1]).getroot().find(sys.argv[2])
+print("" if e is None else (e.get(sys.argv[3], "") if len(sys.argv) > 3 else e.text or ""))' \
+    "$metainfo" "$@"
+}
+check "metainfo id" com.you.kavo "$(xml id)"
+check "metainfo type" desktop-application "$(xml . type)"
+check "metainfo name" "$(key Name)" "$(xml name)"
+check "metainfo summary" "$(key Comment)" "$(xml summary)"
+launched=$(xml 'launchable[@type="desktop-id"]')
+[ -n "$launched" ] && [ -f "$root/usr/share/applications/$launched" ] ||
+  check "metainfo launches an entry of the package" kavo.desktop "$launched"
+check "metainfo icon" "$(key Icon)" "$(xml 'icon[@type="stock"]')"
+check "metainfo binary" kavo "$(xml provides/binary)"
+check "metainfo content rating" oars-1.1 "$(xml content_rating type)"
+check "metainfo latest release" "$(field Version)" "$(xml releases/release version)"
 
 for size in 16 32 48 64 128 256 512; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/kavo.png"

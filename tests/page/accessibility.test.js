@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './support/browser.js';
 import { shellHost } from './support/hosts.js';
-import { press, queueRandom } from './support/page.js';
+import { click, drag, draws, press, queueRandom } from './support/page.js';
 
 const browser = useBrowser();
 
@@ -84,6 +84,70 @@ test('the title-bar buttons are buttons named Minimize, Maximize and Close, thei
   // Where the bar is hidden, as in a plain browser, so are its buttons.
   const plain = await browser.open();
   assert.deepEqual((await accessibilityTree(plain)).filter((node) => node.role === 'button'), []);
+});
+
+// The maximize button's name as the tree reads it, awaited (two seconds at most) until it is
+// the one expected.
+async function assertMaximizeName(page, expected, what) {
+  const deadline = Date.now() + 2000;
+  for (;;) {
+    const button = (await accessibilityTree(page)).find((node) => node.domId === 'titlebar-maximize');
+    try {
+      assert.equal(button?.name, expected, what);
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+}
+const questions = (page) => page.evaluate(() => window.__maximizedQuestions);
+// The window manager maximizes or restores: the state changes, and the page's size with it.
+async function windowBecomes(page, maximized, size) {
+  await page.evaluate((state) => { window.__maximized = state; }, maximized);
+  await page.setViewportSize(size);
+}
+
+test('the maximize button is named Restore while the window is maximized, Maximize otherwise', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  await assertMaximizeName(page, 'Maximize', 'at load, not maximized');
+  await windowBecomes(page, true, { width: 1280, height: 1024 });
+  await assertMaximizeName(page, 'Restore', 'maximized');
+  await windowBecomes(page, false, { width: 800, height: 600 });
+  await assertMaximizeName(page, 'Maximize', 'restored');
+
+  // A window maximized from the start.
+  const maximized = await browser.open({ hosts: [[shellHost, { maximized: true }]] });
+  await assertMaximizeName(maximized, 'Restore', 'at load, maximized');
+});
+
+test('the window state is asked at load and when the size changes, one question at a time', async () => {
+  const page = await browser.open({ hosts: [shellHost] });
+  await page.waitForFunction(() => window.__maximizedQuestions.asked === 1 && window.__maximizedQuestions.inFlight === 0);
+  // Taps, drags and keys change no size: nothing is asked.
+  await click(page);
+  await drag(page, [[0, -60]]);
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await draws(page), 2);
+  assert.equal((await questions(page)).asked, 1, 'nothing asked without a change of size');
+
+  // A burst of sizes, as a resize by the border gives, ending maximized: never more than one
+  // question in flight, and the name follows the last state.
+  await page.evaluate(() => { window.__maximized = true; });
+  for (let width = 810; width <= 900; width += 10) await page.setViewportSize({ width, height: 600 });
+  await assertMaximizeName(page, 'Restore', 'after the burst');
+  await page.waitForFunction(() => window.__maximizedQuestions.inFlight === 0);
+  const { asked, mostInFlight } = await questions(page);
+  assert.equal(mostInFlight, 1);
+  assert.ok(asked >= 2 && asked <= 11, `asked ${asked} times for ten sizes`);
+});
+
+test('a failing question leaves the name Maximize, without a word', async () => {
+  const page = await browser.open({ hosts: [[shellHost, { failing: true, maximized: true }]] });
+  await page.waitForFunction(() => window.__maximizedQuestions.asked === 1 && window.__maximizedQuestions.inFlight === 0);
+  await windowBecomes(page, true, { width: 1280, height: 1024 });
+  await page.waitForFunction(() => window.__maximizedQuestions.asked === 2 && window.__maximizedQuestions.inFlight === 0);
+  await assertMaximizeName(page, 'Maximize', 'after failed questions');
 });
 
 test('a new number is announced politely and alone; the range label is read while it shows', async () => {

@@ -2,9 +2,13 @@
 // Each runs in the page, so it must not close over anything outside itself.
 
 // The desktop shell: a public bridge object whose window handle records its calls,
-// and the internal invoke object.
-export function shellHost() {
+// and the internal invoke object. Its isMaximized answers `window.__maximized` (given
+// `{ maximized }` at first) a moment later, or fails when `{ failing: true }` is given; the
+// questions are counted, with the most asked at once.
+export function shellHost({ maximized = false, failing = false } = {}) {
   window.__hostCalls = [];
+  window.__maximized = maximized;
+  window.__maximizedQuestions = { asked: 0, inFlight: 0, mostInFlight: 0 };
   const handle = {};
   for (const name of ['minimize', 'toggleMaximize', 'close']) {
     handle[name] = () => {
@@ -12,6 +16,19 @@ export function shellHost() {
       return Promise.resolve(null);
     };
   }
+  handle.isMaximized = () => {
+    const questions = window.__maximizedQuestions;
+    questions.asked += 1;
+    questions.inFlight += 1;
+    questions.mostInFlight = Math.max(questions.mostInFlight, questions.inFlight);
+    return new Promise((resolve, reject) => {
+      setTimeout(() => {
+        questions.inFlight -= 1;
+        if (failing) reject(new Error('Command plugin:window|is_maximized not allowed by ACL'));
+        else resolve(window.__maximized);
+      }, 20);
+    });
+  };
   window.__ORVIX__ = { window: { getCurrentWindow: () => handle } };
   window.__ORVIX_INTERNALS__ = { invoke: () => Promise.resolve(null) };
 }

@@ -1,5 +1,6 @@
 #include "orvix/app.hpp"
 
+#include "orvix/platform/instance.hpp"
 #include "orvix/platform/system.hpp"
 #include "orvix/shell/report.hpp"
 #include "orvix/shell/shell.hpp"
@@ -96,6 +97,11 @@ Builder& Builder::invoke_handler(Handler handler) {
 
 void run(Builder builder, ContextRoutine make_context) {
     Context context = make_context_on_own_thread(make_context);
+    // A later launch shows the running instance's window instead of a window of its own.
+    const auto instance = platform::claim_instance(context.config.identifier);
+    if (instance.handed_over) {
+        std::_Exit(0);
+    }
     auto shell = Shell::build(std::move(builder), std::move(context));
     if (!shell) {
         die(kMainThread, shell.error().where,

@@ -5,6 +5,7 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/directories.mm
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.mm
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.mm
+  ${CMAKE_CURRENT_LIST_DIR}/instance.mm
   ${CMAKE_CURRENT_LIST_DIR}/menu.mm
   ${CMAKE_CURRENT_LIST_DIR}/screens.mm
   ${CMAKE_CURRENT_LIST_DIR}/system.mm

@@ -1,11 +1,13 @@
 # The GTK 3 + WebKitGTK 4.1 backend: the sources of the target orvix_platform and the
 # toolkit libraries they link (looked up in the top-level CMakeLists.txt).
 set(orvix_platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/activation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/applications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/directories.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_character.cpp
