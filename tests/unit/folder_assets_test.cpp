@@ -22,7 +22,6 @@ void write(const fs::path& path, const std::string& text) {
 class FolderAssetsTest : public testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / "folder_assets_test";
         fs::remove_all(root_);
         write(root_ / "web/index.html", "<p>first</p>");
         write(root_ / "web/sub/style.css", "p { color: red; }");
@@ -35,8 +34,15 @@ class FolderAssetsTest : public testing::Test {
         return serve(assets_.current(), "orvix://localhost" + path, "orvix://localhost");
     }
 
-    fs::path root_;
-    FolderAssets assets_{fs::path(testing::TempDir()) / "folder_assets_test/web"};
+    // A folder of each test's own: the suite's tests run side by side, each in a process.
+    static fs::path own_root() {
+        return fs::path(testing::TempDir()) /
+               ("folder_assets_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    fs::path root_ = own_root();
+    FolderAssets assets_{root_ / "web"};
 };
 
 std::string header(const Response& response, const std::string& name) {
