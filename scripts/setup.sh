@@ -31,6 +31,9 @@ packages=(
   dpkg-dev desktop-file-utils
   # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there
   libgnustep-gui-dev libblocksruntime-dev gnustep-back0.29
+  # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator
+  # the macOS configuration is checked with
+  libc++-16-dev libc++abi-16-dev ninja-build
 )
 
 install_missing_packages() {
