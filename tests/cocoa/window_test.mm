@@ -519,6 +519,57 @@ TEST_F(WindowTest, AMaximizeAskedInFullScreenIsAppliedWhenItEnds) {
     }
 }
 
+// AppKit's keyDown: of a window, where the test counts the keys the window hands on.
+int keys_handed_on = 0;
+void hand_key_on(id, SEL, NSEvent*) {
+    ++keys_handed_on;
+}
+
+// A key the page leaves alone comes up to the window, where AppKit beeps at it. The window
+// ends plain keys there; a Command key that no menu item took goes on to AppKit's own
+// handling (the test stands in for it where the window hands the key on).
+TEST_F(WindowTest, KeysThePageLeavesEndAtTheWindowButCommandKeysGoOn) {
+    struct Case {
+        const char* name;
+        unichar key;
+        NSEventModifierFlags modifiers;
+        bool handed_on;
+    };
+    const Case cases[] = {
+        {"a letter", 'a', 0, false},
+        {"Escape", 0x1b, 0, false},
+        {"Left", NSLeftArrowFunctionKey, 0, false},
+        {"Right with Shift", NSRightArrowFunctionKey, NSEventModifierFlagShift, false},
+        {"Command-K, no menu item's", 'k', NSEventModifierFlagCommand, true},
+    };
+    open();
+    const Method key_down = class_getInstanceMethod([NSWindow class], @selector(keyDown:));
+    const IMP appkit = method_setImplementation(key_down, reinterpret_cast<IMP>(&hand_key_on));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSString* characters = [NSString stringWithCharacters:&c.key length:1];
+        NSEvent* event = [NSEvent keyEventWithType:NSKeyDown
+                                          location:NSZeroPoint
+                                     modifierFlags:c.modifiers
+                                         timestamp:0
+                                      windowNumber:[ns_window_ windowNumber]
+                                           context:nil
+                                        characters:characters
+                       charactersIgnoringModifiers:characters
+                                         isARepeat:NO
+                                           keyCode:0];
+        keys_handed_on = 0;
+        [ns_window_ keyDown:event];
+        EXPECT_EQ(keys_handed_on, c.handed_on ? 1 : 0);
+    }
+    method_setImplementation(key_down, appkit);
+}
+
+// A single-window app: AppKit offers no tabs for its window.
+TEST(Application, AutomaticWindowTabbingIsOff) {
+    EXPECT_FALSE([NSWindow allowsAutomaticWindowTabbing]);
+}
+
 // A message to a freed object is caught only while freed objects are kept as zombies: the
 // run is worth nothing without them, whatever lost the setting on the way.
 TEST(Zombies, FreedObjectsAreKeptAsZombies) {

@@ -273,6 +273,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& /*name*/,
         // A program started from a terminal becomes a foreground app (menu bar, Dock icon,
         // key windows) only when it asks to.
         [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+        // One window, never tabs: no tab bar in the View menu, no window merged into tabs.
+        [NSWindow setAllowsAutomaticWindowTabbing:NO];
         return std::unique_ptr<EventLoop>(std::make_unique<cocoa::CocoaEventLoop>());
     }
 }

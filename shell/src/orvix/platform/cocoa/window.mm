@@ -803,6 +803,16 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     return YES;
 }
 
+// A key the page leaves alone comes up the responder chain to the window, which beeps at it
+// (a letter, Escape, an arrow): this window's page takes the keys it wants, and the rest end
+// here quietly. Key equivalents have reached the menu before (performKeyEquivalent:); a
+// Command key that none took goes on to AppKit, which beeps as for any unknown shortcut.
+- (void)keyDown:(NSEvent*)event {
+    if (([event modifierFlags] & NSEventModifierFlagCommand) != 0) {
+        [super keyDown:event];
+    }
+}
+
 - (void)performClose:(id)sender {
     (void)sender;
     id<NSWindowDelegate> delegate = [self delegate];
