@@ -34,6 +34,8 @@ packages=(
   # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator
   # the macOS configuration is checked with
   libc++-16-dev libc++abi-16-dev ninja-build
+  # the macOS workflow read as YAML
+  python3-yaml
 )
 
 install_missing_packages() {
