@@ -623,6 +623,43 @@ TEST(SystemQuit, QuitRunsTheCleanUpThenEndsTheProcessWith0) {
         "\\[asked to quit\\].*\\[clean-up 0\\].*\\[will terminate\\]");
 }
 
+// The last window's close ends the app as Quit does: the shell quits with 0, the loop asks
+// the system to terminate, the clean-up runs inside the loop, and only then does AppKit end
+// the process, with status 0, having told its observers. The app is not asked again: its
+// pages are gone. Run in a process of its own.
+TEST_F(WindowTest, TheLastWindowsCloseEndsTheAppThroughTheSystemsTermination) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            [[NSNotificationCenter defaultCenter]
+                addObserverForName:NSApplicationWillTerminateNotification
+                            object:nil
+                             queue:nil
+                        usingBlock:^(NSNotification*) {
+                          fprintf(stderr, "[will terminate]\n");
+                        }];
+            loop()->on_system_quit([] { fprintf(stderr, "[asked to quit]\n"); },
+                                   [](int code) {
+                                       fprintf(stderr, "[clean-up %d]\n", code);
+                                       loop().reset();
+                                   });
+            open();
+            window_->close();
+            if (heard_->go_on) {
+                heard_->go_on();
+            }
+            // As the shell does once its last window is destroyed.
+            if (!window_) {
+                fprintf(stderr, "[last window gone]\n");
+                loop()->quit(0);
+            }
+            pump_for(30);
+            fprintf(stderr, "[still running]\n");
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[last window gone\\]\n\\[clean-up 0\\]\n\\[will terminate\\]");
+}
+
 } // namespace
 } // namespace orvix
 
