@@ -18,8 +18,13 @@ foreach(language C CXX OBJCXX)
 endforeach()
 set(CMAKE_C_COMPILER /usr/bin/clang-16)
 set(CMAKE_INSTALL_NAME_TOOL /bin/true)
-# The SDK by its name, as Xcode's is: there is none here to find per architecture.
-set(CMAKE_OSX_SYSROOT macosx)
+# For more than one architecture CMake looks for each one's SDK, and there is none here: the SDK
+# is named as Xcode's is, which ends the search (such a configuration is only read, never
+# compiled: clang would look for that folder).
+list(LENGTH CMAKE_OSX_ARCHITECTURES _mac_architectures)
+if(_mac_architectures GREATER 1)
+  set(CMAKE_OSX_SYSROOT macosx)
+endif()
 # Probes compile only; the C library holds the threads, as on a Mac.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_HAVE_LIBC_PTHREAD 1 CACHE INTERNAL "")
