@@ -17,7 +17,7 @@ endif()
 set(_orvix_serving "${_orvix_root}/shell/src/orvix/serving")
 add_library(orvix_assets STATIC "${_orvix_serving}/assets.cpp" "${_orvix_serving}/content_type.cpp"
                                 "${_orvix_serving}/origin.cpp" "${_orvix_serving}/percent_decode.cpp"
-                                "${_orvix_serving}/utf8.cpp")
+                                "${_orvix_serving}/utf8.cpp" "${_orvix_serving}/utf16.cpp")
 add_library(orvix::assets ALIAS orvix_assets)
 set_target_properties(orvix_assets PROPERTIES EXPORT_NAME assets)
 target_include_directories(orvix_assets PUBLIC "$<BUILD_INTERFACE:${_orvix_root}/shell/include>"

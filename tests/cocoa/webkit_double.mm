@@ -31,10 +31,19 @@
 - (id<WKURLSchemeHandler>)handlerForScheme:(NSString*)scheme;
 @end
 
+// The frame a message comes from: the page itself or a frame inside it, at its address.
+@interface DoubleFrameInfo : WKFrameInfo {
+    BOOL _main;
+    NSURLRequest* _request;
+}
+- (instancetype)initWithURL:(NSURL*)url main:(BOOL)main;
+@end
+
 @interface DoubleScriptMessage : WKScriptMessage {
     id _body;
+    WKFrameInfo* _frame;
 }
-- (instancetype)initWithBody:(id)body;
+- (instancetype)initWithBody:(id)body frame:(WKFrameInfo*)frame;
 @end
 
 namespace {
@@ -69,6 +78,32 @@ std::map<const void*, WebViewState>& states() {
 - (id)copyWithZone:(NSZone*)zone {
     (void)zone;
     return [self retain];
+}
+- (BOOL)isMainFrame {
+    return NO;
+}
+- (NSURLRequest*)request {
+    return nil;
+}
+@end
+
+@implementation DoubleFrameInfo
+- (instancetype)initWithURL:(NSURL*)url main:(BOOL)main {
+    if ((self = [super init])) {
+        _main = main;
+        _request = [[NSURLRequest alloc] initWithURL:url];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_request release];
+    [super dealloc];
+}
+- (BOOL)isMainFrame {
+    return _main;
+}
+- (NSURLRequest*)request {
+    return _request;
 }
 @end
 
@@ -115,18 +150,26 @@ std::map<const void*, WebViewState>& states() {
 - (id)body {
     return nil;
 }
+- (WKFrameInfo*)frameInfo {
+    return nil;
+}
 @end
 
 @implementation DoubleScriptMessage
-- (instancetype)initWithBody:(id)body {
+- (instancetype)initWithBody:(id)body frame:(WKFrameInfo*)frame {
     if ((self = [super init])) {
         _body = [body retain];
+        _frame = [frame retain];
     }
     return self;
 }
 - (void)dealloc {
     [_body release];
+    [_frame release];
     [super dealloc];
+}
+- (WKFrameInfo*)frameInfo {
+    return _frame;
 }
 - (id)body {
     return _body;
@@ -285,6 +328,9 @@ std::map<const void*, WebViewState>& states() {
 - (NSURL*)URL {
     return states()[self].url;
 }
+- (WKWebViewConfiguration*)configuration {
+    return [[states()[self].configuration retain] autorelease];
+}
 - (WKNavigation*)loadRequest:(NSURLRequest*)request {
     WebViewState& state = states()[self];
     [state.url release];
@@ -376,10 +422,14 @@ WebViewRecord record(WKWebView* view) {
 }
 
 void post_message(WKWebView* view, NSString* name, id body,
-                  std::function<void(id reply, NSString* error)> replied) {
+                  std::function<void(id reply, NSString* error)> replied, const Frame& from) {
     DoubleContentController* controller = [states()[view].configuration controller];
     id<WKScriptMessageHandlerWithReply> handler = [controller handlerNamed:name];
-    DoubleScriptMessage* message = [[[DoubleScriptMessage alloc] initWithBody:body] autorelease];
+    NSURL* address = from.url != nil ? [NSURL URLWithString:from.url] : [view URL];
+    DoubleFrameInfo* frame = [[[DoubleFrameInfo alloc] initWithURL:address
+                                                              main:from.main] autorelease];
+    DoubleScriptMessage* message = [[[DoubleScriptMessage alloc] initWithBody:body
+                                                                        frame:frame] autorelease];
     [handler userContentController:controller
            didReceiveScriptMessage:message
                       replyHandler:^(id reply, NSString* error) {

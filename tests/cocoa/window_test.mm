@@ -58,6 +58,7 @@ std::string text(NSString* value) {
 // What the window told the shell, in order.
 struct Heard {
     std::vector<std::string> events;
+    std::vector<std::string> origins; // of the messages heard
     std::vector<bool> maximized;
     std::vector<platform::SideButton> buttons;
     std::function<void()> go_on;
@@ -96,8 +97,10 @@ class WindowTest : public ::testing::Test {
         heard_ = std::make_shared<Heard>();
         auto heard = heard_;
         if (!events.message) {
-            events.message = [this](Window&, const std::string&, const platform::PostedText& posted,
+            events.message = [this](Window&, const std::string& origin,
+                                    const platform::PostedText& posted,
                                     platform::MessageReply reply) {
+                heard_->origins.push_back(origin);
                 const std::string text(posted.whole().text);
                 heard_->events.push_back("message " + text);
                 if (on_message_) {
@@ -106,6 +109,9 @@ class WindowTest : public ::testing::Test {
             };
         }
         events.load_started = [heard](Window&) { heard->events.push_back("load started"); };
+        events.web_process_ended = [heard](Window&) {
+            heard->events.push_back("web process ended");
+        };
         events.maximized_changed = [heard](Window&, bool maximized) {
             heard->maximized.push_back(maximized);
         };
@@ -222,6 +228,127 @@ TEST_F(WindowTest, APageMessageGetsExactlyOneReply) {
     }
 }
 
+// A message's page is the frame's it comes from, not the view's current address, which a
+// navigation under way has changed already; a frame inside the page is not heard at all.
+TEST_F(WindowTest, AMessagesOriginIsItsFramesAndOnlyTheMainFramesAreHeard) {
+    struct Case {
+        const char* name;
+        doubles::Frame from;
+        const char* origin; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"the page", {}, "orvix://localhost/index.html"},
+        {"the page before the next one",
+         {true, @"https://example.com/before"},
+         "https://example.com/before"},
+        {"a frame inside the page", {false, @"orvix://localhost/index.html"}, nullptr},
+        {"a foreign frame inside the page", {false, @"https://example.com/ad"}, nullptr},
+    };
+    open();
+    on_message_ = [](const std::string&, platform::MessageReply reply) { reply("heard"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_->origins.clear();
+        std::string answer, error;
+        doubles::post_message(
+            web_view(), @"ipc", @"ping",
+            [&](id reply, NSString* refusal) {
+                answer = text(reply);
+                error = text(refusal);
+            },
+            c.from);
+        if (c.origin != nullptr) {
+            EXPECT_EQ(heard_->origins, std::vector<std::string>{c.origin});
+            EXPECT_EQ(answer, "heard");
+        } else {
+            EXPECT_TRUE(heard_->origins.empty());
+            EXPECT_EQ(error, "the shell takes messages from the main frame only");
+        }
+    }
+}
+
+} // namespace
+} // namespace orvix
+
+// A string of any UTF-16 units, a lone surrogate too, as Apple's strings hold what a page's
+// script posts (GNUstep makes none of such units). Its primitives are a string's own.
+@interface UnitsString : NSString {
+    unichar* _units;
+    NSUInteger _length;
+}
+- (instancetype)initWithUnits:(const std::vector<unichar>&)units;
+@end
+
+@implementation UnitsString
+- (instancetype)initWithUnits:(const std::vector<unichar>&)units {
+    if ((self = [super init])) {
+        _length = units.size();
+        _units = static_cast<unichar*>(malloc(std::max<std::size_t>(1, _length) * sizeof(unichar)));
+        std::copy(units.begin(), units.end(), _units);
+    }
+    return self;
+}
+- (void)dealloc {
+    free(_units);
+    [super dealloc];
+}
+- (NSUInteger)length {
+    return _length;
+}
+- (unichar)characterAtIndex:(NSUInteger)index {
+    return _units[index];
+}
+- (void)getCharacters:(unichar*)buffer range:(NSRange)range {
+    std::copy(_units + range.location, _units + NSMaxRange(range), buffer);
+}
+@end
+
+namespace orvix {
+namespace {
+
+// A page's text reaches the shell whole, however Foundation would cut it: a NUL inside, a
+// surrogate without its other half (U+FFFD), and a text longer than one piece of the
+// conversion with a pair across the pieces' border; and its start alone, as the key check reads
+// it.
+TEST_F(WindowTest, APagesTextArrivesWhole) {
+    std::vector<unichar> long_text(4095, 'x');
+    long_text.insert(long_text.end(), {0xD83D, 0xDE00, 'y'});
+    const std::string long_utf8 = std::string(4095, 'x') + "\xF0\x9F\x98\x80y";
+    struct Case {
+        const char* name;
+        std::vector<unichar> units;
+        std::string text;
+        std::string head; // of three units
+    };
+    const Case cases[] = {
+        {"a NUL inside", {'a', 0, 'b'}, std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"a lone surrogate",
+         {'a', 0xD83D, 'b'},
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a pair across two pieces", long_text, long_utf8, "xxx"},
+    };
+    std::string head;
+    platform::WindowEvents events;
+    events.message = [&](Window&, const std::string&, const platform::PostedText& posted,
+                         platform::MessageReply reply) {
+        heard_->events.push_back("message " + std::string(posted.whole().text));
+        head = posted.head(3);
+        reply("heard");
+    };
+    open(main_window(), std::move(events));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_->events.clear();
+        NSString* body = [[[UnitsString alloc] initWithUnits:c.units] autorelease];
+        doubles::post_message(web_view(), @"ipc", body, [](id, NSString*) {});
+        EXPECT_EQ(heard_->events, std::vector<std::string>{"message " + c.text});
+        EXPECT_EQ(head, c.head);
+    }
+}
+
 TEST_F(WindowTest, ASchemeTaskIsAnsweredWithStatusHeadersAndBody) {
     open();
     for (const auto& [address, status] : std::vector<std::pair<NSString*, NSInteger>>{
@@ -256,6 +383,31 @@ TEST_F(WindowTest, ScriptsAndReloadsReachTheWebView) {
     ASSERT_EQ(record.calls.size(), 1U);
     EXPECT_EQ(record.calls[0], "return JSON.stringify(await (async () => {\nreturn 1 + 1;\n})());");
     EXPECT_EQ(record.reloads, 1);
+}
+
+// A WebKit without its own way of ending a hung page's process (the stand-in has none): the
+// window takes a new web view of the same configuration, the shell hears of the end as of a
+// crash, and its reload shows the page again in the new view, which the page's messages reach.
+TEST_F(WindowTest, AHungPageIsEndedByANewWebViewWhereWebKitHasNoWayOfItsOwn) {
+    open();
+    WKWebView* hung = web_view();
+    ASSERT_FALSE([hung respondsToSelector:NSSelectorFromString(@"_killWebContentProcess")]);
+    heard_->events.clear();
+    window_->end_web_process();
+    EXPECT_EQ(heard_->events, std::vector<std::string>{"web process ended"});
+    WKWebView* fresh = web_view();
+    EXPECT_NE(fresh, hung);
+    EXPECT_EQ([ns_window_ firstResponder], fresh);
+    window_->reload();
+    EXPECT_EQ(doubles::record(fresh).loaded_url, "orvix://localhost/index.html");
+    EXPECT_EQ(doubles::record(fresh).reloads, 0);
+    window_->reload(); // a reload as any other from then on
+    EXPECT_EQ(doubles::record(fresh).reloads, 1);
+    on_message_ = [](const std::string&, platform::MessageReply reply) { reply("heard"); };
+    std::string answer;
+    doubles::post_message(fresh, @"ipc", @"ping",
+                          [&answer](id reply, NSString*) { answer = text(reply); });
+    EXPECT_EQ(answer, "heard");
 }
 
 TEST_F(WindowTest, ANewPageLoadingIsReported) {

@@ -29,6 +29,8 @@ API_AVAILABLE(macos(11.0))
 @end
 
 @interface WKFrameInfo : NSObject <NSCopying>
+- (BOOL)isMainFrame;
+- (NSURLRequest*)request;
 @end
 
 @interface WKUserScript : NSObject <NSCopying>
@@ -39,6 +41,7 @@ API_AVAILABLE(macos(11.0))
 
 @interface WKScriptMessage : NSObject
 - (id)body;
+- (WKFrameInfo*)frameInfo;
 @end
 
 API_AVAILABLE(macos(11.0))
@@ -97,6 +100,7 @@ API_AVAILABLE(macos(10.11))
 @interface WKWebView : NSView
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
 - (void)setNavigationDelegate:(nullable id<WKNavigationDelegate>)navigationDelegate;
+- (WKWebViewConfiguration*)configuration;
 - (nullable NSURL*)URL;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)reload;

@@ -9,4 +9,5 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/screens.mm
   ${CMAKE_CURRENT_LIST_DIR}/system.mm
   ${CMAKE_CURRENT_LIST_DIR}/window.mm)
-set(orvix_platform_libraries "-framework AppKit" "-framework WebKit")
+# Texts from Foundation are converted to UTF-8 by the shell's own pure function (orvix_assets).
+set(orvix_platform_libraries "-framework AppKit" "-framework WebKit" orvix_assets)

@@ -92,7 +92,7 @@ class FoundationText final : public PostedText {
     explicit FoundationText(NSString* text) : text_(text) {}
     std::size_t length() const override { return [text_ length]; }
     std::string head(std::size_t units) const override {
-        return utf8([text_ substringToIndex:std::min<NSUInteger>(units, [text_ length])]);
+        return utf8(text_, NSMakeRange(0, std::min<NSUInteger>(units, [text_ length])));
     }
     HandedText whole() const override {
         const auto text = std::make_shared<const std::string>(utf8(text_));
@@ -193,6 +193,9 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
+    // A new web view in the old one's place, of the same configuration: the old one's web
+    // process goes with it. The page is loaded again by the next reload.
+    void replace_web_view();
     // Zooms or restores the window, unreported.
     void zoom(bool zoomed);
     // Tells the shell of a change of the zoomed state since it last heard, or of the state
@@ -207,7 +210,8 @@ class CocoaWindow final : public Window {
     Owned<WKUserContentController*> content_;
     Owned<OrvixWebView*> view_;
     Owned<OrvixNSWindow*> window_;
-    Owned<NSEvent*> last_press_; // the latest main-button press on the web view
+    Owned<NSEvent*> last_press_;   // the latest main-button press on the web view
+    Owned<NSURL*> reload_address_; // the page a replaced web view showed, for the next reload
     // Until the window closes; the shell's go-on for a close request shares it.
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     bool closing_ = false;
@@ -342,6 +346,12 @@ void CocoaWindow::release() {
 }
 
 void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
+    WKFrameInfo* frame = [message frameInfo];
+    // The page itself speaks to the shell; a frame inside it, of whatever origin, does not.
+    if (![frame isMainFrame]) {
+        reply(nil, @"the shell takes messages from the main frame only");
+        return;
+    }
     id body = [message body];
     if (![body isKindOfClass:[NSString class]]) {
         reply(nil, @"the shell takes only text messages on this handler");
@@ -353,7 +363,8 @@ void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
     }
     auto pending = std::make_shared<PendingReply>(reply);
     const FoundationText text(body);
-    events_.message(*this, utf8([[view_.get() URL] absoluteString]), text,
+    // The address of the page that sent it: the view's own may be the next page's already.
+    events_.message(*this, utf8([[[frame request] URL] absoluteString]), text,
                     [pending](const std::string& answer) { pending->answer(answer); });
 }
 
@@ -623,17 +634,42 @@ void CocoaWindow::print() {
 
 void CocoaWindow::reload() {
     ORVIX_ASSERT_MAIN_THREAD();
+    if (reload_address_) {
+        // A new web view has no page of its own to reload yet.
+        [view_.get() loadRequest:[NSURLRequest requestWithURL:reload_address_.get()]];
+        reload_address_ = {};
+        return;
+    }
     [view_.get() reload];
 }
 
 // WebKit here has no public call for it: its own way of ending the page's process is used
-// where it has one, and the navigation delegate then hears of the end as of a crash.
+// where it has one, and the navigation delegate then hears of the end as of a crash. A WebKit
+// without it gets a new web view instead, and the shell hears of the end the same way.
 void CocoaWindow::end_web_process() {
     ORVIX_ASSERT_MAIN_THREAD();
     const SEL end = NSSelectorFromString(@"_killWebContentProcess");
     if ([view_.get() respondsToSelector:end]) {
         [view_.get() performSelector:end];
+        return;
     }
+    replace_web_view();
+    on_web_process_ended();
+}
+
+void CocoaWindow::replace_web_view() {
+    OrvixWebView* old = view_.get();
+    reload_address_ = Owned<NSURL*>::retain([old URL]);
+    [old setOwner:nullptr];
+    [old setNavigationDelegate:nil];
+    view_ = Owned<OrvixWebView*>::adopt([[OrvixWebView alloc] initWithFrame:[old frame]
+                                                              configuration:[old configuration]]);
+    OrvixWebView* view = view_.get();
+    [view setOwner:this];
+    [view setNavigationDelegate:callbacks_.get()];
+    [window_.get() setContentView:view];
+    [window_.get() setInitialFirstResponder:view];
+    [window_.get() makeFirstResponder:view];
 }
 
 void CocoaWindow::run_script(const std::string& script) {
