@@ -52,6 +52,7 @@ namespace {
 // it, without instance variables.
 struct WebViewState {
     DoubleConfiguration* configuration = nil;
+    NSColor* under_page_background = nil;
     id<WKNavigationDelegate> navigation_delegate = nil; // not retained, as in WebKit
     NSURL* url = nil;
     doubles::WebViewRecord record;
@@ -315,6 +316,7 @@ std::map<const void*, WebViewState>& states() {
     if (found != states().end()) {
         [found->second.configuration release];
         [found->second.url release];
+        [found->second.under_page_background release];
         states().erase(found);
     }
     [super dealloc];
@@ -327,6 +329,13 @@ std::map<const void*, WebViewState>& states() {
 }
 - (NSURL*)URL {
     return states()[self].url;
+}
+- (NSColor*)underPageBackgroundColor {
+    return states()[self].under_page_background;
+}
+- (void)setUnderPageBackgroundColor:(NSColor*)color {
+    [states()[self].under_page_background release];
+    states()[self].under_page_background = [color retain];
 }
 - (WKWebViewConfiguration*)configuration {
     return [[states()[self].configuration retain] autorelease];

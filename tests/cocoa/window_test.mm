@@ -185,6 +185,20 @@ TEST_F(WindowTest, MainIsBorderlessAt800x600AndKeyWithTheWebViewFirstResponder) 
               (std::vector<std::string>{"window.first = 1", "window.second = 2"}));
 }
 
+// The window, and the view under the page until it paints, start in the page's background
+// of the active appearance (GNUstep's is light: the page's white), not in AppKit's grey.
+TEST_F(WindowTest, TheWindowStartsInThePagesBackground) {
+    open();
+    for (NSColor* color : {[ns_window_ backgroundColor], [web_view() underPageBackgroundColor]}) {
+        ASSERT_NE(color, nil);
+        NSColor* rgb = [color colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+        ASSERT_NE(rgb, nil);
+        EXPECT_DOUBLE_EQ([rgb redComponent], 1);
+        EXPECT_DOUBLE_EQ([rgb greenComponent], 1);
+        EXPECT_DOUBLE_EQ([rgb blueComponent], 1);
+    }
+}
+
 // WebKit expects the reply handler to be called exactly once, whatever the shell does.
 TEST_F(WindowTest, APageMessageGetsExactlyOneReply) {
     struct Case {

@@ -101,6 +101,9 @@ API_AVAILABLE(macos(10.11))
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
 - (void)setNavigationDelegate:(nullable id<WKNavigationDelegate>)navigationDelegate;
 - (WKWebViewConfiguration*)configuration;
+- (NSColor*)underPageBackgroundColor API_AVAILABLE(macos(12.0));
+- (void)setUnderPageBackgroundColor:(nullable NSColor*)underPageBackgroundColor
+    API_AVAILABLE(macos(12.0));
 - (nullable NSURL*)URL;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)reload;

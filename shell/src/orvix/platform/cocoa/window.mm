@@ -109,6 +109,12 @@ bool is_dark(NSAppearance* appearance) {
     return [match isEqualToString:NSAppearanceNameDarkAqua];
 }
 
+// The page's background in each appearance (its light and dark schemes: #ffffff, #121212).
+NSColor* page_background(bool dark) {
+    const CGFloat level = dark ? CGFloat{0x12} / 255 : 1;
+    return [NSColor colorWithSRGBRed:level green:level blue:level alpha:1];
+}
+
 NSWindowStyleMask style_mask(const WindowConfig& config) {
     NSWindowStyleMask style =
         config.decorations ? NSWindowStyleMaskTitled : NSWindowStyleMaskBorderless;
@@ -288,6 +294,13 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     [window setCollectionBehavior:[window collectionBehavior] |
                                   NSWindowCollectionBehaviorFullScreenPrimary];
     [window setContentView:view];
+    // The window, and the view until the page paints, start in the page's background of the
+    // active appearance: no frame shows AppKit's grey, or a white view before a dark page.
+    NSColor* background = page_background(is_dark([window effectiveAppearance]));
+    [window setBackgroundColor:background];
+    if (@available(macOS 12.0, *)) {
+        [view setUnderPageBackgroundColor:background];
+    }
     // Keys and the Edit menu reach the page before any click: the window itself is the first
     // responder until something else is made one.
     [window setInitialFirstResponder:view];
