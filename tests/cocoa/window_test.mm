@@ -648,6 +648,39 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     EXPECT_FALSE(window_->state().decorated);
 }
 
+// Full screen's failures end where the window is. A request that starts no transition (GNUstep
+// starts none, and AppKit says nothing then) gives the borrowed title bar back soon after, and
+// a maximize is no longer held. An exit that fails leaves the window in full screen, a maximize
+// still held for its real end.
+TEST_F(WindowTest, FullScreenThatNeverStartsOrFailsToEndLeavesTheWindowConsistent) {
+    open();
+    const NSWindowStyleMask windowed = [ns_window_ styleMask];
+    const NSRect visible = [[ns_window_ screen] visibleFrame];
+    window_->set_fullscreen(true);
+    ASSERT_NE([ns_window_ styleMask] & NSWindowStyleMaskTitled, 0U);
+    EXPECT_TRUE(pump_until([&] { return [ns_window_ styleMask] == windowed; }, 5));
+    EXPECT_FALSE(window_->state().decorated);
+    window_->set_maximized(true);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], visible));
+    window_->set_maximized(false);
+
+    id delegate = [ns_window_ delegate];
+    window_->set_fullscreen(true);
+    [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+    // As AppKit marks a window in full screen.
+    [ns_window_ setStyleMask:[ns_window_ styleMask] | NSWindowStyleMaskFullScreen];
+    const NSRect in_fullscreen = [ns_window_ frame];
+    window_->set_fullscreen(false);
+    [delegate performSelector:@selector(windowDidFailToExitFullScreen:) withObject:ns_window_];
+    EXPECT_TRUE(window_->state().fullscreen);
+    window_->set_maximized(true);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], in_fullscreen));
+    [ns_window_ setStyleMask:[ns_window_ styleMask] & ~NSWindowStyleMaskFullScreen];
+    [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
+    EXPECT_EQ([ns_window_ styleMask], windowed);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], visible));
+}
+
 // Full screen holds the window's frame: a maximize asked meanwhile waits for its end, when the
 // window takes the state asked last and the shell hears it, changed or not, since the shell
 // waits for an answer to what it asked.

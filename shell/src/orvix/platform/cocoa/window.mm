@@ -10,6 +10,7 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace orvix::platform::cocoa {
@@ -54,6 +55,9 @@ namespace {
 using ReplyBlock = void (^)(id reply, NSString* error);
 
 constexpr NSInteger kBackButton = 3;
+// How long AppKit has to start a full-screen transition before the window looks again: its
+// notification comes at once when it starts one.
+constexpr std::chrono::seconds kFullscreenLook{1};
 constexpr NSInteger kForwardButton = 4;
 // The buttons that NSEvent's pressedMouseButtons reports in the order of a page's
 // MouseEvent.buttons: main, secondary, middle, back, forward.
@@ -189,6 +193,9 @@ class CocoaWindow final : public Window {
     void on_moved();
     void on_user_resized();
     void on_fullscreen_transition(bool started);
+    // Full screen as the window has it, whatever AppKit reported: after a failed transition,
+    // or a request that started none.
+    void settle_fullscreen();
     // The style mask for full screen, given before AppKit is asked to take the window there.
     void prepare_fullscreen();
     bool zoomed() const { return zoom_.zoomed(); }
@@ -227,6 +234,7 @@ class CocoaWindow final : public Window {
     bool reported_zoomed_ = false;
     // From the start of a full-screen transition to the end of the way back.
     bool in_fullscreen_ = false;
+    int fullscreen_entries_ = 0; // transitions into full screen begun
     // The state last asked for in full screen, which holds the window's frame until it ends.
     std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
@@ -487,10 +495,31 @@ void CocoaWindow::prepare_fullscreen() {
          {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
         [[window standardWindowButton:button] setHidden:YES];
     }
+    // AppKit may start no transition (a window it cannot take there, one on its way already),
+    // and then says nothing: without a look a little later, the borrowed title bar would stay.
+    const int entries = fullscreen_entries_;
+    const std::shared_ptr<bool> open = open_;
+    const auto later = std::chrono::duration_cast<std::chrono::nanoseconds>(kFullscreenLook);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, later.count()), dispatch_get_main_queue(), ^{
+      if (*open && fullscreen_entries_ == entries) {
+          settle_fullscreen();
+      }
+    });
+}
+
+void CocoaWindow::settle_fullscreen() {
+    if (([window_.get() styleMask] & NSWindowStyleMaskFullScreen) != 0) {
+        in_fullscreen_ = true;
+        return;
+    }
+    on_fullscreen_transition(false);
 }
 
 void CocoaWindow::on_fullscreen_transition(bool started) {
     in_fullscreen_ = started;
+    if (started) {
+        ++fullscreen_entries_;
+    }
     if (!started && windowed_style_) {
         [window_.get() setStyleMask:*windowed_style_];
         windowed_style_.reset();
@@ -782,7 +811,14 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 - (void)windowDidFailToEnterFullScreen:(NSWindow*)window {
     (void)window;
     if (_window != nullptr) {
-        _window->on_fullscreen_transition(false);
+        _window->settle_fullscreen();
+    }
+}
+
+- (void)windowDidFailToExitFullScreen:(NSWindow*)window {
+    (void)window;
+    if (_window != nullptr) {
+        _window->settle_fullscreen();
     }
 }
 
