@@ -52,6 +52,8 @@ void post_message(WKWebView* view, NSString* name, id body,
 bool request_page(WKWebView* view, DoubleSchemeTask* task);
 // A navigation starts, as WebKit reports it to the navigation delegate.
 void start_navigation(WKWebView* view);
+// The page has loaded, as WebKit reports it to the navigation delegate.
+void finish_navigation(WKWebView* view);
 
 // How often the application was brought to the front.
 int activations();

@@ -456,6 +456,13 @@ bool request_page(WKWebView* view, DoubleSchemeTask* task) {
     return true;
 }
 
+void finish_navigation(WKWebView* view) {
+    id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
+    if ([delegate respondsToSelector:@selector(webView:didFinishNavigation:)]) {
+        [delegate webView:view didFinishNavigation:nil];
+    }
+}
+
 void start_navigation(WKWebView* view) {
     id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
     if ([delegate respondsToSelector:@selector(webView:didStartProvisionalNavigation:)]) {

@@ -93,7 +93,9 @@ platform::WebViewSetup page_setup() {
 // is gone, as the shell's window list does.
 class WindowTest : public ::testing::Test {
   protected:
-    void open(const WindowConfig& config = main_window(), platform::WindowEvents events = {}) {
+    // The page loads at once unless `page_loads` is false: the window then waits to show.
+    void open(const WindowConfig& config = main_window(), platform::WindowEvents events = {},
+              bool page_loads = true) {
         heard_ = std::make_shared<Heard>();
         auto heard = heard_;
         if (!events.message) {
@@ -127,11 +129,21 @@ class WindowTest : public ::testing::Test {
             heard->events.push_back("destroyed");
             window_.reset();
         };
+        NSArray* before = [[[NSApp windows] copy] autorelease];
         auto made = loop()->create_window(config, page_setup(), std::move(events));
         ASSERT_TRUE(made.has_value()) << made.error().message;
         window_ = *std::move(made);
-        ns_window_ = newest_window();
+        ns_window_ = nil;
+        for (NSWindow* window in [NSApp windows]) {
+            if ([window isKindOfClass:NSClassFromString(@"OrvixNSWindow")] &&
+                ![before containsObject:window]) {
+                ns_window_ = window;
+            }
+        }
         ASSERT_NE(ns_window_, nil);
+        if (page_loads) {
+            doubles::finish_navigation(web_view());
+        }
     }
 
     void TearDown() override {
@@ -196,6 +208,29 @@ TEST_F(WindowTest, TheWindowStartsInThePagesBackground) {
         EXPECT_DOUBLE_EQ([rgb redComponent], 1);
         EXPECT_DOUBLE_EQ([rgb greenComponent], 1);
         EXPECT_DOUBLE_EQ([rgb blueComponent], 1);
+    }
+}
+
+// The window shows once its page has loaded, so that its first frame is the page's, or after
+// half a second when the page is slow; either way once, taking the keyboard.
+TEST_F(WindowTest, TheWindowShowsOnceThePageHasLoadedOrAfterAShortWait) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "the page loads" : "the page is slow");
+        const int activations_before = doubles::activations();
+        open(main_window(), {}, false);
+        EXPECT_FALSE([ns_window_ isVisible]);
+        if (loads) {
+            doubles::finish_navigation(web_view());
+            EXPECT_TRUE([ns_window_ isVisible]);
+        } else {
+            EXPECT_TRUE(pump_until([this] { return [ns_window_ isVisible] == YES; }, 5));
+        }
+        EXPECT_EQ(doubles::activations(), activations_before + 1);
+        doubles::finish_navigation(web_view()); // a later page shows nothing again
+        EXPECT_EQ(doubles::activations(), activations_before + 1);
+        EXPECT_TRUE(pump_until([this] { return window_->state().focused; }));
+        window_.reset();
+        pump_for(0.05);
     }
 }
 

@@ -58,6 +58,8 @@ constexpr NSInteger kBackButton = 3;
 // How long AppKit has to start a full-screen transition before the window looks again: its
 // notification comes at once when it starts one.
 constexpr std::chrono::seconds kFullscreenLook{1};
+// The longest a window waits for its first page before it shows all the same.
+constexpr std::chrono::milliseconds kFirstPageWait{500};
 constexpr NSInteger kForwardButton = 4;
 // The buttons that NSEvent's pressedMouseButtons reports in the order of a page's
 // MouseEvent.buttons: main, secondary, middle, back, forward.
@@ -186,6 +188,8 @@ class CocoaWindow final : public Window {
     void on_message(WKScriptMessage* message, ReplyBlock reply);
     void on_page_request(id<WKURLSchemeTask> task);
     void on_load_started();
+    // The page has loaded (or failed to): the window shows, if it waits to.
+    void on_load_ended() { show(); }
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
@@ -206,6 +210,8 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
+    // Orders the window front as its configuration asks, once.
+    void show();
     // A new web view in the old one's place, of the same configuration: the old one's web
     // process goes with it. The page is loaded again by the next reload.
     void replace_web_view();
@@ -239,6 +245,9 @@ class CocoaWindow final : public Window {
     std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
     bool dragging_ = false;
+    // Until the window first shows: whether it then takes the keyboard, and full screen.
+    std::optional<bool> show_with_focus_;
+    bool fullscreen_when_shown_ = false;
     // The style mask to give back after full screen, when the window had no title bar.
     std::optional<NSWindowStyleMask> windowed_style_;
 };
@@ -326,15 +335,37 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
         set_maximized(true);
     }
     [view loadRequest:[NSURLRequest requestWithURL:url]];
-    if (config.visible) {
-        if (config.focus) {
-            [window makeKeyAndOrderFront:nil];
-            activate_application();
-        } else {
-            [window orderFront:nil];
+    if (!config.visible) {
+        if (config.fullscreen) {
+            [window toggleFullScreen:nil];
         }
+        return;
     }
-    if (config.fullscreen) {
+    // Shown once the page has loaded, so that its first frame is the page's, or after a short
+    // wait at most.
+    show_with_focus_ = config.focus;
+    fullscreen_when_shown_ = config.fullscreen;
+    const std::shared_ptr<bool> open = open_;
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(kFirstPageWait);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, wait.count()), dispatch_get_main_queue(), ^{
+      if (*open) {
+          show();
+      }
+    });
+}
+
+void CocoaWindow::show() {
+    if (!show_with_focus_) {
+        return;
+    }
+    NSWindow* window = window_.get();
+    if (*std::exchange(show_with_focus_, std::nullopt)) {
+        [window makeKeyAndOrderFront:nil];
+        activate_application();
+    } else {
+        [window orderFront:nil];
+    }
+    if (std::exchange(fullscreen_when_shown_, false)) {
         [window toggleFullScreen:nil];
     }
 }
@@ -834,6 +865,25 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     (void)navigation;
     if (_window != nullptr) {
         _window->on_load_started();
+    }
+}
+
+- (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    if (_window != nullptr) {
+        _window->on_load_ended();
+    }
+}
+
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+    (void)webView;
+    (void)navigation;
+    (void)error;
+    if (_window != nullptr) {
+        _window->on_load_ended();
     }
 }
 
