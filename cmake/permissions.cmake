@@ -29,5 +29,8 @@ add_executable(orvix_acl_tool ${ORVIX_ACL_ROOT}/shell/build/acl/main.cpp)
 add_executable(orvix::acl_resolve ALIAS orvix_acl_tool)
 set_target_properties(orvix_acl_tool PROPERTIES OUTPUT_NAME orvix-acl-resolve EXPORT_NAME acl_resolve)
 target_link_libraries(orvix_acl_tool PRIVATE orvix_acl_resolve orvix_warnings)
+# Like the asset packer, a host tool: built for the machine that builds the app.
+set_target_properties(orvix_acl_resolve orvix_acl_tool PROPERTIES
+                      OSX_ARCHITECTURES ${CMAKE_HOST_SYSTEM_PROCESSOR})
 
 set(ORVIX_MANIFEST_DIR ${ORVIX_ACL_ROOT}/shell/permissions)

@@ -42,6 +42,11 @@ test_packages=(
   "${package_packages[@]}" desktop-file-utils appstream
   # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there
   libgnustep-gui-dev libblocksruntime-dev gnustep-back0.29
+  # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator
+  # the macOS configuration is checked with
+  libc++-16-dev libc++abi-16-dev ninja-build
+  # the macOS workflow read as YAML
+  python3-yaml
 )
 
 # install_missing_packages <package>...: installs those of them that are not installed.

@@ -15,7 +15,12 @@ if(orvix_ipo_supported AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 set(orvix_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/orvix)
-install(TARGETS orvix orvix_platform orvix_assets orvix_acl orvix_pack_assets orvix_acl_tool
+set(orvix_installed orvix orvix_platform orvix_assets orvix_acl orvix_pack_assets orvix_acl_tool)
+# The brotli decoder built into the shell on a Mac goes with the library that links it.
+if(TARGET orvix_brotlidec)
+  list(APPEND orvix_installed orvix_brotlidec)
+endif()
+install(TARGETS ${orvix_installed}
         EXPORT orvixTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT orvix
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT orvix)

@@ -16,6 +16,8 @@ namespace {
 int activation_count = 0;
 int fullscreen_count = 0;
 NSWindowStyleMask fullscreen_style = 0;
+// On until the application turns it off, as in AppKit.
+BOOL automatic_tabbing = YES;
 
 // What GNUstep keeps nothing of for a window: its collection behaviour, and the title bar's
 // buttons, which its window manager draws. Forgotten when the window closes, before another
@@ -62,6 +64,12 @@ std::map<NSWindow*, WindowParts>& window_parts() {
 @end
 
 @implementation NSWindow (GNUstepGaps)
++ (BOOL)allowsAutomaticWindowTabbing {
+    return automatic_tabbing;
+}
++ (void)setAllowsAutomaticWindowTabbing:(BOOL)allowsAutomaticWindowTabbing {
+    automatic_tabbing = allowsAutomaticWindowTabbing;
+}
 - (void)performWindowDragWithEvent:(NSEvent*)event {
     (void)event;
 }

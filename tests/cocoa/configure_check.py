@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Configures the tree as a Mac does (the macOS backend, tests on, every suite) and checks
-that nothing in it needs the Linux desktop: the macOS workflow configures and builds this.
+"""Configures the tree as a Mac does (CMake's Darwin platform through darwin.cmake: the macOS
+backend by default, tests on, every suite) and checks that nothing in it needs the Linux
+desktop and that the app needs nothing outside macOS: the macOS workflow configures and builds
+this.
 
 pkg-config is given only what Homebrew's list in the workflow brings (brotli), so a package of
 the Linux desktop asked for in this configuration fails it here, as it would on a Mac. Then,
 through CMake's file API: every suite the workflow builds and runs is a target, at the path the
 workflow runs it from; no target compiles a source of the Linux backend or includes a header
 of the Linux desktop's libraries; and no test runs on a virtual display or a session bus but
-those of the backend's own checks here, which a Mac's configuration does not have.
+those of the backend's own checks here, which a Mac's configuration does not have. The app is
+built for Apple silicon and Intel Macs both by default, and its link line names the system's
+frameworks and libraries and the tree's own static archives only: a library found on the
+building Mac (Homebrew's brotli under /opt/homebrew) would stop the app on any other.
 
 Usage: configure_check.py <source dir> <work dir> <cmake> <ctest> [cmake options...]
 """
@@ -80,6 +85,28 @@ def code_model():
     return targets
 
 
+def foreign_libraries(target):
+    """What the target links from outside the tree and the system: a library by its path
+    (Homebrew's, or here Debian's), or a shared one anywhere."""
+    for fragment in target.get("link", {}).get("commandFragments", []):
+        if fragment["role"] != "libraries":
+            continue
+        words = fragment["fragment"].split()
+        for before, word in zip([""] + words, words):
+            if word.startswith("-") or before == "-framework":
+                continue  # a system framework by its name, or a system library, -l<name>
+            path = Path(word) if Path(word).is_absolute() else build / word
+            if build not in path.parents or path.suffix != ".a":
+                yield word
+
+
+def cache_entry(name):
+    for line in (build / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith(name + ":"):
+            return line.split("=", 1)[1]
+    return None
+
+
 def compiled_sources(target):
     for group in target.get("compileGroups", []):
         for index in group["sourceIndexes"]:
@@ -95,7 +122,8 @@ def main():
     query.parent.mkdir(parents=True)
     query.touch()
     configured = subprocess.run(
-        [cmake, "-S", str(source), "-B", str(build), "-DORVIX_BACKEND=cocoa", *options],
+        [cmake, "-S", str(source), "-B", str(build),
+         f"-DCMAKE_TOOLCHAIN_FILE={Path(__file__).resolve().parent / 'darwin.cmake'}", *options],
         env=environment, capture_output=True, text=True)
     if configured.returncode != 0:
         print(configured.stdout + configured.stderr)
@@ -103,6 +131,16 @@ def main():
         return 1
 
     targets = code_model()
+    if cache_entry("ORVIX_BACKEND") != "cocoa":
+        problems.append(f"the backend on a Mac is {cache_entry('ORVIX_BACKEND')}, not cocoa")
+    architectures = cache_entry("CMAKE_OSX_ARCHITECTURES")
+    if architectures != "arm64;x86_64":
+        problems.append(f"the app is built for {architectures}, not arm64 and x86_64")
+    if "kavo" not in targets:
+        problems.append("the configuration has no target kavo")
+    else:
+        for library in foreign_libraries(targets["kavo"]):
+            problems.append(f"kavo links {library}: the app needs it beside macOS")
     suites = workflow_suites()
     for suite in suites:
         target = targets.get(suite)

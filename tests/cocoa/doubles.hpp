@@ -38,14 +38,22 @@ struct WebViewRecord {
 };
 WebViewRecord record(WKWebView* view);
 
+// The frame a message comes from: by default the page itself, at the view's address.
+struct Frame {
+    bool main = true;
+    NSString* url = nil;
+};
+
 // The page posts `body` to the message handler registered as `name`; `replied` gets every
 // call of the reply handler WebKit passed along.
 void post_message(WKWebView* view, NSString* name, id body,
-                  std::function<void(id reply, NSString* error)> replied);
+                  std::function<void(id reply, NSString* error)> replied, const Frame& from = {});
 // The page asks its scheme for `url`; false when no handler is registered for the scheme.
 bool request_page(WKWebView* view, DoubleSchemeTask* task);
 // A navigation starts, as WebKit reports it to the navigation delegate.
 void start_navigation(WKWebView* view);
+// The page has loaded, as WebKit reports it to the navigation delegate.
+void finish_navigation(WKWebView* view);
 
 // How often the application was brought to the front.
 int activations();

@@ -31,10 +31,19 @@
 - (id<WKURLSchemeHandler>)handlerForScheme:(NSString*)scheme;
 @end
 
+// The frame a message comes from: the page itself or a frame inside it, at its address.
+@interface DoubleFrameInfo : WKFrameInfo {
+    BOOL _main;
+    NSURLRequest* _request;
+}
+- (instancetype)initWithURL:(NSURL*)url main:(BOOL)main;
+@end
+
 @interface DoubleScriptMessage : WKScriptMessage {
     id _body;
+    WKFrameInfo* _frame;
 }
-- (instancetype)initWithBody:(id)body;
+- (instancetype)initWithBody:(id)body frame:(WKFrameInfo*)frame;
 @end
 
 namespace {
@@ -43,6 +52,7 @@ namespace {
 // it, without instance variables.
 struct WebViewState {
     DoubleConfiguration* configuration = nil;
+    NSColor* under_page_background = nil;
     id<WKNavigationDelegate> navigation_delegate = nil; // not retained, as in WebKit
     NSURL* url = nil;
     doubles::WebViewRecord record;
@@ -69,6 +79,32 @@ std::map<const void*, WebViewState>& states() {
 - (id)copyWithZone:(NSZone*)zone {
     (void)zone;
     return [self retain];
+}
+- (BOOL)isMainFrame {
+    return NO;
+}
+- (NSURLRequest*)request {
+    return nil;
+}
+@end
+
+@implementation DoubleFrameInfo
+- (instancetype)initWithURL:(NSURL*)url main:(BOOL)main {
+    if ((self = [super init])) {
+        _main = main;
+        _request = [[NSURLRequest alloc] initWithURL:url];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_request release];
+    [super dealloc];
+}
+- (BOOL)isMainFrame {
+    return _main;
+}
+- (NSURLRequest*)request {
+    return _request;
 }
 @end
 
@@ -115,18 +151,26 @@ std::map<const void*, WebViewState>& states() {
 - (id)body {
     return nil;
 }
+- (WKFrameInfo*)frameInfo {
+    return nil;
+}
 @end
 
 @implementation DoubleScriptMessage
-- (instancetype)initWithBody:(id)body {
+- (instancetype)initWithBody:(id)body frame:(WKFrameInfo*)frame {
     if ((self = [super init])) {
         _body = [body retain];
+        _frame = [frame retain];
     }
     return self;
 }
 - (void)dealloc {
     [_body release];
+    [_frame release];
     [super dealloc];
+}
+- (WKFrameInfo*)frameInfo {
+    return _frame;
 }
 - (id)body {
     return _body;
@@ -272,6 +316,7 @@ std::map<const void*, WebViewState>& states() {
     if (found != states().end()) {
         [found->second.configuration release];
         [found->second.url release];
+        [found->second.under_page_background release];
         states().erase(found);
     }
     [super dealloc];
@@ -284,6 +329,16 @@ std::map<const void*, WebViewState>& states() {
 }
 - (NSURL*)URL {
     return states()[self].url;
+}
+- (NSColor*)underPageBackgroundColor {
+    return states()[self].under_page_background;
+}
+- (void)setUnderPageBackgroundColor:(NSColor*)color {
+    [states()[self].under_page_background release];
+    states()[self].under_page_background = [color retain];
+}
+- (WKWebViewConfiguration*)configuration {
+    return [[states()[self].configuration retain] autorelease];
 }
 - (WKNavigation*)loadRequest:(NSURLRequest*)request {
     WebViewState& state = states()[self];
@@ -380,10 +435,14 @@ WebViewRecord record(WKWebView* view) {
 }
 
 void post_message(WKWebView* view, NSString* name, id body,
-                  std::function<void(id reply, NSString* error)> replied) {
+                  std::function<void(id reply, NSString* error)> replied, const Frame& from) {
     DoubleContentController* controller = [states()[view].configuration controller];
     id<WKScriptMessageHandlerWithReply> handler = [controller handlerNamed:name];
-    DoubleScriptMessage* message = [[[DoubleScriptMessage alloc] initWithBody:body] autorelease];
+    NSURL* address = from.url != nil ? [NSURL URLWithString:from.url] : [view URL];
+    DoubleFrameInfo* frame = [[[DoubleFrameInfo alloc] initWithURL:address
+                                                              main:from.main] autorelease];
+    DoubleScriptMessage* message = [[[DoubleScriptMessage alloc] initWithBody:body
+                                                                        frame:frame] autorelease];
     [handler userContentController:controller
            didReceiveScriptMessage:message
                       replyHandler:^(id reply, NSString* error) {
@@ -399,6 +458,13 @@ bool request_page(WKWebView* view, DoubleSchemeTask* task) {
     }
     [handler webView:view startURLSchemeTask:task];
     return true;
+}
+
+void finish_navigation(WKWebView* view) {
+    id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
+    if ([delegate respondsToSelector:@selector(webView:didFinishNavigation:)]) {
+        [delegate webView:view didFinishNavigation:nil];
+    }
 }
 
 void start_navigation(WKWebView* view) {

@@ -58,6 +58,7 @@ std::string text(NSString* value) {
 // What the window told the shell, in order.
 struct Heard {
     std::vector<std::string> events;
+    std::vector<std::string> origins; // of the messages heard
     std::vector<bool> maximized;
     std::vector<platform::SideButton> buttons;
     std::function<void()> go_on;
@@ -92,12 +93,16 @@ platform::WebViewSetup page_setup() {
 // is gone, as the shell's window list does.
 class WindowTest : public ::testing::Test {
   protected:
-    void open(const WindowConfig& config = main_window(), platform::WindowEvents events = {}) {
+    // The page loads at once unless `page_loads` is false: the window then waits to show.
+    void open(const WindowConfig& config = main_window(), platform::WindowEvents events = {},
+              bool page_loads = true) {
         heard_ = std::make_shared<Heard>();
         auto heard = heard_;
         if (!events.message) {
-            events.message = [this](Window&, const std::string&, const platform::PostedText& posted,
+            events.message = [this](Window&, const std::string& origin,
+                                    const platform::PostedText& posted,
                                     platform::MessageReply reply) {
+                heard_->origins.push_back(origin);
                 const std::string text(posted.whole().text);
                 heard_->events.push_back("message " + text);
                 if (on_message_) {
@@ -106,6 +111,9 @@ class WindowTest : public ::testing::Test {
             };
         }
         events.load_started = [heard](Window&) { heard->events.push_back("load started"); };
+        events.web_process_ended = [heard](Window&) {
+            heard->events.push_back("web process ended");
+        };
         events.maximized_changed = [heard](Window&, bool maximized) {
             heard->maximized.push_back(maximized);
         };
@@ -121,11 +129,21 @@ class WindowTest : public ::testing::Test {
             heard->events.push_back("destroyed");
             window_.reset();
         };
+        NSArray* before = [[[NSApp windows] copy] autorelease];
         auto made = loop()->create_window(config, page_setup(), std::move(events));
         ASSERT_TRUE(made.has_value()) << made.error().message;
         window_ = *std::move(made);
-        ns_window_ = newest_window();
+        ns_window_ = nil;
+        for (NSWindow* window in [NSApp windows]) {
+            if ([window isKindOfClass:NSClassFromString(@"OrvixNSWindow")] &&
+                ![before containsObject:window]) {
+                ns_window_ = window;
+            }
+        }
         ASSERT_NE(ns_window_, nil);
+        if (page_loads) {
+            doubles::finish_navigation(web_view());
+        }
     }
 
     void TearDown() override {
@@ -179,6 +197,43 @@ TEST_F(WindowTest, MainIsBorderlessAt800x600AndKeyWithTheWebViewFirstResponder) 
               (std::vector<std::string>{"window.first = 1", "window.second = 2"}));
 }
 
+// The window, and the view under the page until it paints, start in the page's background
+// of the active appearance (GNUstep's is light: the page's white), not in AppKit's grey.
+TEST_F(WindowTest, TheWindowStartsInThePagesBackground) {
+    open();
+    for (NSColor* color : {[ns_window_ backgroundColor], [web_view() underPageBackgroundColor]}) {
+        ASSERT_NE(color, nil);
+        NSColor* rgb = [color colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+        ASSERT_NE(rgb, nil);
+        EXPECT_DOUBLE_EQ([rgb redComponent], 1);
+        EXPECT_DOUBLE_EQ([rgb greenComponent], 1);
+        EXPECT_DOUBLE_EQ([rgb blueComponent], 1);
+    }
+}
+
+// The window shows once its page has loaded, so that its first frame is the page's, or after
+// half a second when the page is slow; either way once, taking the keyboard.
+TEST_F(WindowTest, TheWindowShowsOnceThePageHasLoadedOrAfterAShortWait) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "the page loads" : "the page is slow");
+        const int activations_before = doubles::activations();
+        open(main_window(), {}, false);
+        EXPECT_FALSE([ns_window_ isVisible]);
+        if (loads) {
+            doubles::finish_navigation(web_view());
+            EXPECT_TRUE([ns_window_ isVisible]);
+        } else {
+            EXPECT_TRUE(pump_until([this] { return [ns_window_ isVisible] == YES; }, 5));
+        }
+        EXPECT_EQ(doubles::activations(), activations_before + 1);
+        doubles::finish_navigation(web_view()); // a later page shows nothing again
+        EXPECT_EQ(doubles::activations(), activations_before + 1);
+        EXPECT_TRUE(pump_until([this] { return window_->state().focused; }));
+        window_.reset();
+        pump_for(0.05);
+    }
+}
+
 // WebKit expects the reply handler to be called exactly once, whatever the shell does.
 TEST_F(WindowTest, APageMessageGetsExactlyOneReply) {
     struct Case {
@@ -222,6 +277,127 @@ TEST_F(WindowTest, APageMessageGetsExactlyOneReply) {
     }
 }
 
+// A message's page is the frame's it comes from, not the view's current address, which a
+// navigation under way has changed already; a frame inside the page is not heard at all.
+TEST_F(WindowTest, AMessagesOriginIsItsFramesAndOnlyTheMainFramesAreHeard) {
+    struct Case {
+        const char* name;
+        doubles::Frame from;
+        const char* origin; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"the page", {}, "orvix://localhost/index.html"},
+        {"the page before the next one",
+         {true, @"https://example.com/before"},
+         "https://example.com/before"},
+        {"a frame inside the page", {false, @"orvix://localhost/index.html"}, nullptr},
+        {"a foreign frame inside the page", {false, @"https://example.com/ad"}, nullptr},
+    };
+    open();
+    on_message_ = [](const std::string&, platform::MessageReply reply) { reply("heard"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_->origins.clear();
+        std::string answer, error;
+        doubles::post_message(
+            web_view(), @"ipc", @"ping",
+            [&](id reply, NSString* refusal) {
+                answer = text(reply);
+                error = text(refusal);
+            },
+            c.from);
+        if (c.origin != nullptr) {
+            EXPECT_EQ(heard_->origins, std::vector<std::string>{c.origin});
+            EXPECT_EQ(answer, "heard");
+        } else {
+            EXPECT_TRUE(heard_->origins.empty());
+            EXPECT_EQ(error, "the shell takes messages from the main frame only");
+        }
+    }
+}
+
+} // namespace
+} // namespace orvix
+
+// A string of any UTF-16 units, a lone surrogate too, as Apple's strings hold what a page's
+// script posts (GNUstep makes none of such units). Its primitives are a string's own.
+@interface UnitsString : NSString {
+    unichar* _units;
+    NSUInteger _length;
+}
+- (instancetype)initWithUnits:(const std::vector<unichar>&)units;
+@end
+
+@implementation UnitsString
+- (instancetype)initWithUnits:(const std::vector<unichar>&)units {
+    if ((self = [super init])) {
+        _length = units.size();
+        _units = static_cast<unichar*>(malloc(std::max<std::size_t>(1, _length) * sizeof(unichar)));
+        std::copy(units.begin(), units.end(), _units);
+    }
+    return self;
+}
+- (void)dealloc {
+    free(_units);
+    [super dealloc];
+}
+- (NSUInteger)length {
+    return _length;
+}
+- (unichar)characterAtIndex:(NSUInteger)index {
+    return _units[index];
+}
+- (void)getCharacters:(unichar*)buffer range:(NSRange)range {
+    std::copy(_units + range.location, _units + NSMaxRange(range), buffer);
+}
+@end
+
+namespace orvix {
+namespace {
+
+// A page's text reaches the shell whole, however Foundation would cut it: a NUL inside, a
+// surrogate without its other half (U+FFFD), and a text longer than one piece of the
+// conversion with a pair across the pieces' border; and its start alone, as the key check reads
+// it.
+TEST_F(WindowTest, APagesTextArrivesWhole) {
+    std::vector<unichar> long_text(4095, 'x');
+    long_text.insert(long_text.end(), {0xD83D, 0xDE00, 'y'});
+    const std::string long_utf8 = std::string(4095, 'x') + "\xF0\x9F\x98\x80y";
+    struct Case {
+        const char* name;
+        std::vector<unichar> units;
+        std::string text;
+        std::string head; // of three units
+    };
+    const Case cases[] = {
+        {"a NUL inside", {'a', 0, 'b'}, std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"a lone surrogate",
+         {'a', 0xD83D, 'b'},
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a pair across two pieces", long_text, long_utf8, "xxx"},
+    };
+    std::string head;
+    platform::WindowEvents events;
+    events.message = [&](Window&, const std::string&, const platform::PostedText& posted,
+                         platform::MessageReply reply) {
+        heard_->events.push_back("message " + std::string(posted.whole().text));
+        head = posted.head(3);
+        reply("heard");
+    };
+    open(main_window(), std::move(events));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard_->events.clear();
+        NSString* body = [[[UnitsString alloc] initWithUnits:c.units] autorelease];
+        doubles::post_message(web_view(), @"ipc", body, [](id, NSString*) {});
+        EXPECT_EQ(heard_->events, std::vector<std::string>{"message " + c.text});
+        EXPECT_EQ(head, c.head);
+    }
+}
+
 TEST_F(WindowTest, ASchemeTaskIsAnsweredWithStatusHeadersAndBody) {
     open();
     for (const auto& [address, status] : std::vector<std::pair<NSString*, NSInteger>>{
@@ -256,6 +432,31 @@ TEST_F(WindowTest, ScriptsAndReloadsReachTheWebView) {
     ASSERT_EQ(record.calls.size(), 1U);
     EXPECT_EQ(record.calls[0], "return JSON.stringify(await (async () => {\nreturn 1 + 1;\n})());");
     EXPECT_EQ(record.reloads, 1);
+}
+
+// A WebKit without its own way of ending a hung page's process (the stand-in has none): the
+// window takes a new web view of the same configuration, the shell hears of the end as of a
+// crash, and its reload shows the page again in the new view, which the page's messages reach.
+TEST_F(WindowTest, AHungPageIsEndedByANewWebViewWhereWebKitHasNoWayOfItsOwn) {
+    open();
+    WKWebView* hung = web_view();
+    ASSERT_FALSE([hung respondsToSelector:NSSelectorFromString(@"_killWebContentProcess")]);
+    heard_->events.clear();
+    window_->end_web_process();
+    EXPECT_EQ(heard_->events, std::vector<std::string>{"web process ended"});
+    WKWebView* fresh = web_view();
+    EXPECT_NE(fresh, hung);
+    EXPECT_EQ([ns_window_ firstResponder], fresh);
+    window_->reload();
+    EXPECT_EQ(doubles::record(fresh).loaded_url, "orvix://localhost/index.html");
+    EXPECT_EQ(doubles::record(fresh).reloads, 0);
+    window_->reload(); // a reload as any other from then on
+    EXPECT_EQ(doubles::record(fresh).reloads, 1);
+    on_message_ = [](const std::string&, platform::MessageReply reply) { reply("heard"); };
+    std::string answer;
+    doubles::post_message(fresh, @"ipc", @"ping",
+                          [&answer](id reply, NSString*) { answer = text(reply); });
+    EXPECT_EQ(answer, "heard");
 }
 
 TEST_F(WindowTest, ANewPageLoadingIsReported) {
@@ -482,6 +683,39 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
     EXPECT_FALSE(window_->state().decorated);
 }
 
+// Full screen's failures end where the window is. A request that starts no transition (GNUstep
+// starts none, and AppKit says nothing then) gives the borrowed title bar back soon after, and
+// a maximize is no longer held. An exit that fails leaves the window in full screen, a maximize
+// still held for its real end.
+TEST_F(WindowTest, FullScreenThatNeverStartsOrFailsToEndLeavesTheWindowConsistent) {
+    open();
+    const NSWindowStyleMask windowed = [ns_window_ styleMask];
+    const NSRect visible = [[ns_window_ screen] visibleFrame];
+    window_->set_fullscreen(true);
+    ASSERT_NE([ns_window_ styleMask] & NSWindowStyleMaskTitled, 0U);
+    EXPECT_TRUE(pump_until([&] { return [ns_window_ styleMask] == windowed; }, 5));
+    EXPECT_FALSE(window_->state().decorated);
+    window_->set_maximized(true);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], visible));
+    window_->set_maximized(false);
+
+    id delegate = [ns_window_ delegate];
+    window_->set_fullscreen(true);
+    [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+    // As AppKit marks a window in full screen.
+    [ns_window_ setStyleMask:[ns_window_ styleMask] | NSWindowStyleMaskFullScreen];
+    const NSRect in_fullscreen = [ns_window_ frame];
+    window_->set_fullscreen(false);
+    [delegate performSelector:@selector(windowDidFailToExitFullScreen:) withObject:ns_window_];
+    EXPECT_TRUE(window_->state().fullscreen);
+    window_->set_maximized(true);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], in_fullscreen));
+    [ns_window_ setStyleMask:[ns_window_ styleMask] & ~NSWindowStyleMaskFullScreen];
+    [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
+    EXPECT_EQ([ns_window_ styleMask], windowed);
+    EXPECT_TRUE(NSEqualRects([ns_window_ frame], visible));
+}
+
 // Full screen holds the window's frame: a maximize asked meanwhile waits for its end, when the
 // window takes the state asked last and the shell hears it, changed or not, since the shell
 // waits for an answer to what it asked.
@@ -517,6 +751,57 @@ TEST_F(WindowTest, AMaximizeAskedInFullScreenIsAppliedWhenItEnds) {
         EXPECT_EQ(heard_->maximized, std::vector<bool>{c.zoomed});
         window_.reset();
     }
+}
+
+// AppKit's keyDown: of a window, where the test counts the keys the window hands on.
+int keys_handed_on = 0;
+void hand_key_on(id, SEL, NSEvent*) {
+    ++keys_handed_on;
+}
+
+// A key the page leaves alone comes up to the window, where AppKit beeps at it. The window
+// ends plain keys there; a Command key that no menu item took goes on to AppKit's own
+// handling (the test stands in for it where the window hands the key on).
+TEST_F(WindowTest, KeysThePageLeavesEndAtTheWindowButCommandKeysGoOn) {
+    struct Case {
+        const char* name;
+        unichar key;
+        NSEventModifierFlags modifiers;
+        bool handed_on;
+    };
+    const Case cases[] = {
+        {"a letter", 'a', 0, false},
+        {"Escape", 0x1b, 0, false},
+        {"Left", NSLeftArrowFunctionKey, 0, false},
+        {"Right with Shift", NSRightArrowFunctionKey, NSEventModifierFlagShift, false},
+        {"Command-K, no menu item's", 'k', NSEventModifierFlagCommand, true},
+    };
+    open();
+    const Method key_down = class_getInstanceMethod([NSWindow class], @selector(keyDown:));
+    const IMP appkit = method_setImplementation(key_down, reinterpret_cast<IMP>(&hand_key_on));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSString* characters = [NSString stringWithCharacters:&c.key length:1];
+        NSEvent* event = [NSEvent keyEventWithType:NSKeyDown
+                                          location:NSZeroPoint
+                                     modifierFlags:c.modifiers
+                                         timestamp:0
+                                      windowNumber:[ns_window_ windowNumber]
+                                           context:nil
+                                        characters:characters
+                       charactersIgnoringModifiers:characters
+                                         isARepeat:NO
+                                           keyCode:0];
+        keys_handed_on = 0;
+        [ns_window_ keyDown:event];
+        EXPECT_EQ(keys_handed_on, c.handed_on ? 1 : 0);
+    }
+    method_setImplementation(key_down, appkit);
+}
+
+// A single-window app: AppKit offers no tabs for its window.
+TEST(Application, AutomaticWindowTabbingIsOff) {
+    EXPECT_FALSE([NSWindow allowsAutomaticWindowTabbing]);
 }
 
 // A message to a freed object is caught only while freed objects are kept as zombies: the
@@ -570,6 +855,43 @@ TEST(SystemQuit, QuitRunsTheCleanUpThenEndsTheProcessWith0) {
         },
         ::testing::ExitedWithCode(0),
         "\\[asked to quit\\].*\\[clean-up 0\\].*\\[will terminate\\]");
+}
+
+// The last window's close ends the app as Quit does: the shell quits with 0, the loop asks
+// the system to terminate, the clean-up runs inside the loop, and only then does AppKit end
+// the process, with status 0, having told its observers. The app is not asked again: its
+// pages are gone. Run in a process of its own.
+TEST_F(WindowTest, TheLastWindowsCloseEndsTheAppThroughTheSystemsTermination) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            [[NSNotificationCenter defaultCenter]
+                addObserverForName:NSApplicationWillTerminateNotification
+                            object:nil
+                             queue:nil
+                        usingBlock:^(NSNotification*) {
+                          fprintf(stderr, "[will terminate]\n");
+                        }];
+            loop()->on_system_quit([] { fprintf(stderr, "[asked to quit]\n"); },
+                                   [](int code) {
+                                       fprintf(stderr, "[clean-up %d]\n", code);
+                                       loop().reset();
+                                   });
+            open();
+            window_->close();
+            if (heard_->go_on) {
+                heard_->go_on();
+            }
+            // As the shell does once its last window is destroyed.
+            if (!window_) {
+                fprintf(stderr, "[last window gone]\n");
+                loop()->quit(0);
+            }
+            pump_for(30);
+            fprintf(stderr, "[still running]\n");
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[last window gone\\]\n\\[clean-up 0\\]\n\\[will terminate\\]");
 }
 
 } // namespace

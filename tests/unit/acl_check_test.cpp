@@ -197,9 +197,9 @@ TEST(AclScope, ScopeValuesKeepTheirTypesAndBytes) {
     EXPECT_EQ(field("note").text, "quote\" back\\slash \xc3\xa9\ttab nul\0byte"sv);
     const ScopeValue tags = field("tags");
     ASSERT_EQ(tags.kind, ScopeValue::Kind::list);
-    ASSERT_EQ(tags.items.size(), 2u);
-    EXPECT_EQ(tags.items[0].text, "a");
-    EXPECT_EQ(tags.items[1].text, "b");
+    ASSERT_EQ(tags.items().size(), 2u);
+    EXPECT_EQ(tags.items()[0].text, "a");
+    EXPECT_EQ(tags.items()[1].text, "b");
 }
 
 } // namespace

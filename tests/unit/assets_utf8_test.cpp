@@ -1,7 +1,11 @@
+#include "orvix/serving/utf16.hpp"
 #include "orvix/serving/utf8.hpp"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace orvix {
 namespace {
@@ -53,6 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"0123456789abcdef\xFF", "0123456789abcdef" + fffd},
                     Utf8Case{"0123456\xC3\xA9xyzwvuts\x80xyz",
                              "0123456\xC3\xA9xyzwvuts" + fffd + "xyz"}));
+
+// Texts from Foundation arrive whole: a NUL is kept, a lone surrogate becomes U+FFFD, and a
+// text read in pieces converts as it does whole, whichever piece a pair starts in.
+TEST(AppendUtf8, ConvertsUtf16WholeAndInPieces) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> units;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"empty", {}, ""},
+        {"a NUL inside", {'a', 0, 'b'}, "a\0b"s},
+        {"two and three bytes", {0xE9, 0x20AC}, "\xC3\xA9\xE2\x82\xAC"},
+        {"a pair", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate", {'x', 0xD83D, 'y'}, "x" + fffd + "y"},
+        {"a lone low surrogate", {0xDE00, 'y'}, fffd + "y"},
+        {"a high surrogate at the end", {'x', 0xD83D}, "x" + fffd},
+        {"two high surrogates, then a low", {0xD83D, 0xD83D, 0xDE00}, fffd + "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string whole;
+        EXPECT_EQ(append_utf8(c.units, false, whole), c.units.size());
+        EXPECT_EQ(whole, c.utf8);
+        // Every split into two pieces, the first maybe holding back a high surrogate.
+        for (std::size_t split = 0; split <= c.units.size(); ++split) {
+            SCOPED_TRACE(split);
+            const std::span<const std::uint16_t> all(c.units);
+            std::string pieces;
+            const std::size_t taken = append_utf8(all.first(split), true, pieces);
+            ASSERT_GE(taken + 1, split);
+            append_utf8(all.subspan(taken), false, pieces);
+            EXPECT_EQ(pieces, c.utf8);
+        }
+    }
+}
 
 } // namespace
 } // namespace orvix

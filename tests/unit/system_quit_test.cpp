@@ -16,28 +16,48 @@ TEST(SystemQuit, TheAppIsToldOnceAndTheSystemWaitsUntilItIsCleanedUp) {
     // Asked again while the pages settle (a second Quit, then the logout): told no more.
     EXPECT_EQ(quit.requested(true), Answer::wait);
     EXPECT_EQ(quit.requested(false), Answer::wait);
-    EXPECT_EQ(quit.quit(0), Ending::clean_up_and_agree);
+    EXPECT_EQ(quit.quit(0, true), Ending::clean_up_and_agree);
 }
 
 TEST(SystemQuit, WithNothingToTellTheSystemEndsTheAppAtOnce) {
     SystemQuit quit;
     EXPECT_EQ(quit.requested(false), Answer::now);
-    // Nothing waits: the app's own quit ends the loop as usual.
-    EXPECT_EQ(quit.quit(0), Ending::stop_loop);
     EXPECT_EQ(quit.requested(true), Answer::tell_and_wait);
 }
 
-TEST(SystemQuit, TheAppsOwnQuitEndsTheLoopWithItsCode) {
-    const SystemQuit quit;
-    EXPECT_EQ(quit.quit(0), Ending::stop_loop);
-    EXPECT_EQ(quit.quit(101), Ending::stop_loop);
+// The app's own quit with 0 (its last window closed) asks the system to terminate it, as Quit
+// does; when the system asks back, the clean-up runs and the system ends the app. A failure,
+// or a quit before the loop runs, ends the loop with its code.
+TEST(SystemQuit, TheAppsOwnQuitGoesThroughTheSystemsTermination) {
+    struct Case {
+        const char* name;
+        int code;
+        bool loop_runs;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"last window closed", 0, true, Ending::terminate},
+        {"a failure", 101, true, Ending::stop_loop},
+        {"before the loop runs", 0, false, Ending::stop_loop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemQuit quit;
+        EXPECT_EQ(quit.quit(c.code, c.loop_runs), c.ending);
+    }
+    SystemQuit quit;
+    ASSERT_EQ(quit.quit(0, true), Ending::terminate);
+    EXPECT_EQ(quit.requested(true), Answer::clean_up);
+    // Asked again (a Quit meanwhile): the clean-up is on its way already.
+    EXPECT_EQ(quit.requested(true), Answer::wait);
+    EXPECT_EQ(quit.quit(0, true), Ending::clean_up_and_agree);
 }
 
 // A failure while the system waits keeps its code: agreeing would end the process with 0.
 TEST(SystemQuit, AFailureWhileTheSystemWaitsEndsWithItsCode) {
     SystemQuit quit;
     ASSERT_EQ(quit.requested(true), Answer::tell_and_wait);
-    EXPECT_EQ(quit.quit(101), Ending::clean_up_and_exit);
+    EXPECT_EQ(quit.quit(101, true), Ending::clean_up_and_exit);
 }
 
 } // namespace

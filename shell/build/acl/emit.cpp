@@ -1,6 +1,5 @@
 #include "acl/emit.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -57,10 +56,11 @@ std::string integer_literal(std::int64_t value) {
     return std::to_string(value);
 }
 
+// The shortest text that reads back as the same double, whatever the locale: the JSON
+// writer's (the standard library's floating-point to_chars is missing from the macOS releases
+// the tool must build on). The reader refuses values that are not finite.
 std::string number_literal(double value) {
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return json(value).dump();
 }
 
 std::string pointer_to(const std::string& name) {

@@ -5,6 +5,7 @@
 // and compiled in as constant tables of these types (see orvix_add_permissions); at run time it is
 // only read.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,8 +23,14 @@ struct ScopeValue {
     std::int64_t integer = 0;
     double number = 0;
     std::string_view text;
-    std::span<const std::string_view> keys; // a map's keys, parallel to its values in items
-    std::span<const ScopeValue> items;      // a list's items or a map's values
+    std::span<const std::string_view> keys; // a map's keys, parallel to its values in items()
+    // A list's items or a map's values. Held as a pointer and a count: a std::span of this very
+    // type as a member asks for the complete type while the class is still being declared
+    // (libc++ checks its range constructor for the implicit copy).
+    const ScopeValue* item_data = nullptr;
+    std::size_t item_count = 0;
+
+    constexpr std::span<const ScopeValue> items() const { return {item_data, item_count}; }
 
     static constexpr ScopeValue make_boolean(bool value) {
         ScopeValue v;
@@ -52,7 +59,8 @@ struct ScopeValue {
     static constexpr ScopeValue make_list(std::span<const ScopeValue> values) {
         ScopeValue v;
         v.kind = Kind::list;
-        v.items = values;
+        v.item_data = values.data();
+        v.item_count = values.size();
         return v;
     }
     static constexpr ScopeValue make_map(std::span<const std::string_view> map_keys,
@@ -60,7 +68,8 @@ struct ScopeValue {
         ScopeValue v;
         v.kind = Kind::map;
         v.keys = map_keys;
-        v.items = values;
+        v.item_data = values.data();
+        v.item_count = values.size();
         return v;
     }
 

@@ -20,6 +20,15 @@ static const NSEventModifierFlags NSEventModifierFlagCommand = NSCommandKeyMask;
 
 #include "apple_availability.h"
 
+// The SDK these declarations stand for: macOS 14's (Xcode 15), unless the check names an older
+// one (-D__MAC_OS_X_VERSION_MAX_ALLOWED=130000), which lacks what macOS 14 brought.
+#ifndef __MAC_OS_X_VERSION_MAX_ALLOWED
+#define __MAC_OS_X_VERSION_MAX_ALLOWED 140000
+#endif
+#if __MAC_OS_X_VERSION_MAX_ALLOWED >= 140000
+#define __MAC_14_0 140000
+#endif
+
 NS_ASSUME_NONNULL_BEGIN
 
 typedef NSString* NSAboutPanelOptionKey;
@@ -37,10 +46,15 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
 - (nullable NSMenu*)helpMenu;
 - (void)setHelpMenu:(nullable NSMenu*)helpMenu;
+#if __MAC_OS_X_VERSION_MAX_ALLOWED >= 140000
 - (void)activate API_AVAILABLE(macos(14.0));
+#endif
 @end
 
 @interface NSWindow (GNUstepGaps)
++ (BOOL)allowsAutomaticWindowTabbing API_AVAILABLE(macos(10.12));
++ (void)setAllowsAutomaticWindowTabbing:(BOOL)allowsAutomaticWindowTabbing
+    API_AVAILABLE(macos(10.12));
 - (void)performWindowDragWithEvent:(NSEvent*)event API_AVAILABLE(macos(10.11));
 - (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
 - (NSPoint)convertPointToScreen:(NSPoint)point API_AVAILABLE(macos(10.12));

@@ -34,7 +34,7 @@ const ScopeValue* ScopeValue::find(std::string_view key) const {
         return nullptr;
     }
     const auto it = std::ranges::find(keys, key);
-    return it == keys.end() ? nullptr : &items[static_cast<std::size_t>(it - keys.begin())];
+    return it == keys.end() ? nullptr : &items()[static_cast<std::size_t>(it - keys.begin())];
 }
 
 std::vector<Grant> check_access(const PermissionSet& set, const AccessRequest& request) {

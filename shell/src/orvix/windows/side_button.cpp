@@ -3,19 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace orvix {
 namespace {
 
-// Number literals are written without the locale, in their shortest exact form. A value that
-// is not finite has no literal, so it becomes 0 rather than break the script.
+// Number literals are written without the locale, in their shortest exact form: the JSON
+// library's writer does both (the standard library's floating-point to_chars is missing from
+// the macOS releases the app starts on). A value that is not finite has no literal, so it
+// becomes 0 rather than break the script.
 std::string number(double value) {
     if (!std::isfinite(value)) {
         return "0";
     }
-    char text[32];
-    return {text, std::to_chars(std::begin(text), std::end(text), value).ptr};
+    return nlohmann::json(value).dump();
 }
 
 std::string number(int value) {

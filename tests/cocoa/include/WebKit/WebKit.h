@@ -29,6 +29,8 @@ API_AVAILABLE(macos(11.0))
 @end
 
 @interface WKFrameInfo : NSObject <NSCopying>
+- (BOOL)isMainFrame;
+- (NSURLRequest*)request;
 @end
 
 @interface WKUserScript : NSObject <NSCopying>
@@ -39,6 +41,7 @@ API_AVAILABLE(macos(11.0))
 
 @interface WKScriptMessage : NSObject
 - (id)body;
+- (WKFrameInfo*)frameInfo;
 @end
 
 API_AVAILABLE(macos(11.0))
@@ -91,12 +94,21 @@ API_AVAILABLE(macos(10.11))
 @optional
 - (void)webView:(WKWebView*)webView
     didStartProvisionalNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    didFinishNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(null_unspecified WKNavigation*)navigation
+                       withError:(NSError*)error;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 
 @interface WKWebView : NSView
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
 - (void)setNavigationDelegate:(nullable id<WKNavigationDelegate>)navigationDelegate;
+- (WKWebViewConfiguration*)configuration;
+- (NSColor*)underPageBackgroundColor API_AVAILABLE(macos(12.0));
+- (void)setUnderPageBackgroundColor:(nullable NSColor*)underPageBackgroundColor
+    API_AVAILABLE(macos(12.0));
 - (nullable NSURL*)URL;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)reload;

@@ -58,9 +58,15 @@ class CocoaEventLoop final : public EventLoop {
     void quit(int code) override {
         ORVIX_ASSERT_MAIN_THREAD();
         exit_code_ = code;
-        const SystemQuit::Ending ending = system_quit_.quit(code);
+        const SystemQuit::Ending ending = system_quit_.quit(code, launched_);
         if (ending == SystemQuit::Ending::stop_loop) {
             stop_loop();
+        } else if (ending == SystemQuit::Ending::terminate) {
+            // From a task of its own: the caller may be inside a window's close, and AppKit
+            // asks the delegate from within terminate:.
+            dispatch_async(dispatch_get_main_queue(), ^{
+              [NSApp terminate:nil];
+            });
         } else {
             end_system_quit(code, ending == SystemQuit::Ending::clean_up_and_agree);
         }
@@ -80,6 +86,8 @@ class CocoaEventLoop final : public EventLoop {
         }
         if (answer == SystemQuit::Answer::tell_and_wait) {
             quit_requested_();
+        } else if (answer == SystemQuit::Answer::clean_up) {
+            end_system_quit(0, true);
         }
         return NSTerminateLater;
     }
@@ -273,6 +281,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& /*name*/,
         // A program started from a terminal becomes a foreground app (menu bar, Dock icon,
         // key windows) only when it asks to.
         [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+        // One window, never tabs: no tab bar in the View menu, no window merged into tabs.
+        [NSWindow setAllowsAutomaticWindowTabbing:NO];
         return std::unique_ptr<EventLoop>(std::make_unique<cocoa::CocoaEventLoop>());
     }
 }

@@ -12,7 +12,8 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/window.mm)
 # A development build's additions: the inspector, and the page reloaded when its files change.
 set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.mm)
-set(orvix_platform_libraries "-framework AppKit" "-framework WebKit")
+# Texts from Foundation are converted to UTF-8 by the shell's own pure function (orvix_assets).
+set(orvix_platform_libraries "-framework AppKit" "-framework WebKit" orvix_assets)
 if(ORVIX_DEV)
   list(APPEND orvix_platform_libraries "-framework CoreServices")
 endif()

@@ -13,6 +13,7 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace orvix::platform::cocoa {
@@ -57,6 +58,11 @@ namespace {
 using ReplyBlock = void (^)(id reply, NSString* error);
 
 constexpr NSInteger kBackButton = 3;
+// How long AppKit has to start a full-screen transition before the window looks again: its
+// notification comes at once when it starts one.
+constexpr std::chrono::seconds kFullscreenLook{1};
+// The longest a window waits for its first page before it shows all the same.
+constexpr std::chrono::milliseconds kFirstPageWait{500};
 constexpr NSInteger kForwardButton = 4;
 // The buttons that NSEvent's pressedMouseButtons reports in the order of a page's
 // MouseEvent.buttons: main, secondary, middle, back, forward.
@@ -95,7 +101,7 @@ class FoundationText final : public PostedText {
     explicit FoundationText(NSString* text) : text_(text) {}
     std::size_t length() const override { return [text_ length]; }
     std::string head(std::size_t units) const override {
-        return utf8([text_ substringToIndex:std::min<NSUInteger>(units, [text_ length])]);
+        return utf8(text_, NSMakeRange(0, std::min<NSUInteger>(units, [text_ length])));
     }
     HandedText whole() const override {
         const auto text = std::make_shared<const std::string>(utf8(text_));
@@ -110,6 +116,12 @@ bool is_dark(NSAppearance* appearance) {
     NSAppearanceName match = [appearance
         bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
     return [match isEqualToString:NSAppearanceNameDarkAqua];
+}
+
+// The page's background in each appearance (its light and dark schemes: #ffffff, #121212).
+NSColor* page_background(bool dark) {
+    const CGFloat level = dark ? CGFloat{0x12} / 255 : 1;
+    return [NSColor colorWithSRGBRed:level green:level blue:level alpha:1];
 }
 
 NSWindowStyleMask style_mask(const WindowConfig& config) {
@@ -179,6 +191,8 @@ class CocoaWindow final : public Window {
     void on_message(WKScriptMessage* message, ReplyBlock reply);
     void on_page_request(id<WKURLSchemeTask> task);
     void on_load_started();
+    // The page has loaded (or failed to): the window shows, if it waits to.
+    void on_load_ended() { show(); }
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
@@ -186,6 +200,9 @@ class CocoaWindow final : public Window {
     void on_moved();
     void on_user_resized();
     void on_fullscreen_transition(bool started);
+    // Full screen as the window has it, whatever AppKit reported: after a failed transition,
+    // or a request that started none.
+    void settle_fullscreen();
     // The style mask for full screen, given before AppKit is asked to take the window there.
     void prepare_fullscreen();
     bool zoomed() const { return zoom_.zoomed(); }
@@ -196,6 +213,11 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
+    // Orders the window front as its configuration asks, once.
+    void show();
+    // A new web view in the old one's place, of the same configuration: the old one's web
+    // process goes with it. The page is loaded again by the next reload.
+    void replace_web_view();
     // Zooms or restores the window, unreported.
     void zoom(bool zoomed);
     // Tells the shell of a change of the zoomed state since it last heard, or of the state
@@ -210,7 +232,8 @@ class CocoaWindow final : public Window {
     Owned<WKUserContentController*> content_;
     Owned<OrvixWebView*> view_;
     Owned<OrvixNSWindow*> window_;
-    Owned<NSEvent*> last_press_; // the latest main-button press on the web view
+    Owned<NSEvent*> last_press_;   // the latest main-button press on the web view
+    Owned<NSURL*> reload_address_; // the page a replaced web view showed, for the next reload
 #if ORVIX_DEV
     std::unique_ptr<Development> development_; // after the view it acts on
 #endif
@@ -223,10 +246,14 @@ class CocoaWindow final : public Window {
     bool reported_zoomed_ = false;
     // From the start of a full-screen transition to the end of the way back.
     bool in_fullscreen_ = false;
+    int fullscreen_entries_ = 0; // transitions into full screen begun
     // The state last asked for in full screen, which holds the window's frame until it ends.
     std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
     bool dragging_ = false;
+    // Until the window first shows: whether it then takes the keyboard, and full screen.
+    std::optional<bool> show_with_focus_;
+    bool fullscreen_when_shown_ = false;
     // The style mask to give back after full screen, when the window had no title bar.
     std::optional<NSWindowStyleMask> windowed_style_;
 };
@@ -290,6 +317,13 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     [window setCollectionBehavior:[window collectionBehavior] |
                                   NSWindowCollectionBehaviorFullScreenPrimary];
     [window setContentView:view];
+    // The window, and the view until the page paints, start in the page's background of the
+    // active appearance: no frame shows AppKit's grey, or a white view before a dark page.
+    NSColor* background = page_background(is_dark([window effectiveAppearance]));
+    [window setBackgroundColor:background];
+    if (@available(macOS 12.0, *)) {
+        [view setUnderPageBackgroundColor:background];
+    }
     // Keys and the Edit menu reach the page before any click: the window itself is the first
     // responder until something else is made one.
     [window setInitialFirstResponder:view];
@@ -310,15 +344,37 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     development_ = std::make_unique<Development>(view, setup_.watched_folder);
 #endif
     [view loadRequest:[NSURLRequest requestWithURL:url]];
-    if (config.visible) {
-        if (config.focus) {
-            [window makeKeyAndOrderFront:nil];
-            activate_application();
-        } else {
-            [window orderFront:nil];
+    if (!config.visible) {
+        if (config.fullscreen) {
+            [window toggleFullScreen:nil];
         }
+        return;
     }
-    if (config.fullscreen) {
+    // Shown once the page has loaded, so that its first frame is the page's, or after a short
+    // wait at most.
+    show_with_focus_ = config.focus;
+    fullscreen_when_shown_ = config.fullscreen;
+    const std::shared_ptr<bool> open = open_;
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(kFirstPageWait);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, wait.count()), dispatch_get_main_queue(), ^{
+      if (*open) {
+          show();
+      }
+    });
+}
+
+void CocoaWindow::show() {
+    if (!show_with_focus_) {
+        return;
+    }
+    NSWindow* window = window_.get();
+    if (*std::exchange(show_with_focus_, std::nullopt)) {
+        [window makeKeyAndOrderFront:nil];
+        activate_application();
+    } else {
+        [window orderFront:nil];
+    }
+    if (std::exchange(fullscreen_when_shown_, false)) {
         [window toggleFullScreen:nil];
     }
 }
@@ -354,6 +410,12 @@ void CocoaWindow::release() {
 }
 
 void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
+    WKFrameInfo* frame = [message frameInfo];
+    // The page itself speaks to the shell; a frame inside it, of whatever origin, does not.
+    if (![frame isMainFrame]) {
+        reply(nil, @"the shell takes messages from the main frame only");
+        return;
+    }
     id body = [message body];
     if (![body isKindOfClass:[NSString class]]) {
         reply(nil, @"the shell takes only text messages on this handler");
@@ -365,7 +427,8 @@ void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
     }
     auto pending = std::make_shared<PendingReply>(reply);
     const FoundationText text(body);
-    events_.message(*this, utf8([[view_.get() URL] absoluteString]), text,
+    // The address of the page that sent it: the view's own may be the next page's already.
+    events_.message(*this, utf8([[[frame request] URL] absoluteString]), text,
                     [pending](const std::string& answer) { pending->answer(answer); });
 }
 
@@ -475,10 +538,31 @@ void CocoaWindow::prepare_fullscreen() {
          {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
         [[window standardWindowButton:button] setHidden:YES];
     }
+    // AppKit may start no transition (a window it cannot take there, one on its way already),
+    // and then says nothing: without a look a little later, the borrowed title bar would stay.
+    const int entries = fullscreen_entries_;
+    const std::shared_ptr<bool> open = open_;
+    const auto later = std::chrono::duration_cast<std::chrono::nanoseconds>(kFullscreenLook);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, later.count()), dispatch_get_main_queue(), ^{
+      if (*open && fullscreen_entries_ == entries) {
+          settle_fullscreen();
+      }
+    });
+}
+
+void CocoaWindow::settle_fullscreen() {
+    if (([window_.get() styleMask] & NSWindowStyleMaskFullScreen) != 0) {
+        in_fullscreen_ = true;
+        return;
+    }
+    on_fullscreen_transition(false);
 }
 
 void CocoaWindow::on_fullscreen_transition(bool started) {
     in_fullscreen_ = started;
+    if (started) {
+        ++fullscreen_entries_;
+    }
     if (!started && windowed_style_) {
         [window_.get() setStyleMask:*windowed_style_];
         windowed_style_.reset();
@@ -635,17 +719,48 @@ void CocoaWindow::print() {
 
 void CocoaWindow::reload() {
     ORVIX_ASSERT_MAIN_THREAD();
+    if (reload_address_) {
+        // A new web view has no page of its own to reload yet.
+        [view_.get() loadRequest:[NSURLRequest requestWithURL:reload_address_.get()]];
+        reload_address_ = {};
+        return;
+    }
     [view_.get() reload];
 }
 
 // WebKit here has no public call for it: its own way of ending the page's process is used
-// where it has one, and the navigation delegate then hears of the end as of a crash.
+// where it has one, and the navigation delegate then hears of the end as of a crash. A WebKit
+// without it gets a new web view instead, and the shell hears of the end the same way.
 void CocoaWindow::end_web_process() {
     ORVIX_ASSERT_MAIN_THREAD();
     const SEL end = NSSelectorFromString(@"_killWebContentProcess");
     if ([view_.get() respondsToSelector:end]) {
         [view_.get() performSelector:end];
+        return;
     }
+    replace_web_view();
+    on_web_process_ended();
+}
+
+void CocoaWindow::replace_web_view() {
+#if ORVIX_DEV
+    development_.reset(); // it acts on the old view, which goes
+#endif
+    OrvixWebView* old = view_.get();
+    reload_address_ = Owned<NSURL*>::retain([old URL]);
+    [old setOwner:nullptr];
+    [old setNavigationDelegate:nil];
+    view_ = Owned<OrvixWebView*>::adopt([[OrvixWebView alloc] initWithFrame:[old frame]
+                                                              configuration:[old configuration]]);
+    OrvixWebView* view = view_.get();
+    [view setOwner:this];
+    [view setNavigationDelegate:callbacks_.get()];
+    [window_.get() setContentView:view];
+    [window_.get() setInitialFirstResponder:view];
+    [window_.get() makeFirstResponder:view];
+#if ORVIX_DEV
+    development_ = std::make_unique<Development>(view, setup_.watched_folder);
+#endif
 }
 
 void CocoaWindow::run_script(const std::string& script) {
@@ -745,7 +860,14 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 - (void)windowDidFailToEnterFullScreen:(NSWindow*)window {
     (void)window;
     if (_window != nullptr) {
-        _window->on_fullscreen_transition(false);
+        _window->settle_fullscreen();
+    }
+}
+
+- (void)windowDidFailToExitFullScreen:(NSWindow*)window {
+    (void)window;
+    if (_window != nullptr) {
+        _window->settle_fullscreen();
     }
 }
 
@@ -761,6 +883,25 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     (void)navigation;
     if (_window != nullptr) {
         _window->on_load_started();
+    }
+}
+
+- (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    if (_window != nullptr) {
+        _window->on_load_ended();
+    }
+}
+
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+    (void)webView;
+    (void)navigation;
+    (void)error;
+    if (_window != nullptr) {
+        _window->on_load_ended();
     }
 }
 
@@ -813,6 +954,16 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 
 - (BOOL)canBecomeMainWindow {
     return YES;
+}
+
+// A key the page leaves alone comes up the responder chain to the window, which beeps at it
+// (a letter, Escape, an arrow): this window's page takes the keys it wants, and the rest end
+// here quietly. Key equivalents have reached the menu before (performKeyEquivalent:); a
+// Command key that none took goes on to AppKit, which beeps as for any unknown shortcut.
+- (void)keyDown:(NSEvent*)event {
+    if (([event modifierFlags] & NSEventModifierFlagCommand) != 0) {
+        [super keyDown:event];
+    }
 }
 
 - (void)performClose:(id)sender {
