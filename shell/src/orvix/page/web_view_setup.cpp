@@ -37,6 +37,8 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
                         std::move(service_scripts),
                         std::move(service_global_scripts)};
     setup.scripts = injected_scripts(context.config, scripts);
+    setup.shell_world = kShellWorld;
+    setup.shell_scripts = shell_world_scripts();
     setup.ephemeral = window.incognito;
     setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
                       std::string_view url) { return serve(*assets, url, origin); };
