@@ -27,6 +27,10 @@ if(ORVIX_BACKEND STREQUAL "gtk")
   add_test(NAME e2e_title_bar
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/title_bar_test.sh
                    $<TARGET_FILE:kavo>)
+  # Ctrl+Q right after a drag keeps the drag on a busy machine.
+  add_test(NAME e2e_quit_under_load
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/quit_under_load_test.sh
+                   $<TARGET_FILE:kavo>)
   # The Debian package: its fields and files, and the app unpacked from it on a virtual display.
   add_test(NAME e2e_package
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh

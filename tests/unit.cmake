@@ -36,8 +36,9 @@ target_include_directories(window_logic_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/
 target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warnings)
 orvix_add_suite(window_logic_tests)
 
-# A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop.
-add_executable(shell_quit_tests unit/shell_quit_test.cpp)
+# A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop;
+# when the quit has waited long enough for a page.
+add_executable(shell_quit_tests unit/shell_quit_test.cpp unit/input_catch_up_test.cpp)
 target_link_libraries(shell_quit_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
 orvix_add_suite(shell_quit_tests)
 

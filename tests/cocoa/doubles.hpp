@@ -8,6 +8,7 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ namespace doubles {
 struct WebViewRecord {
     std::string loaded_url;
     int reloads = 0;
-    std::vector<std::string> scripts; // run without waiting
-    std::vector<std::string> calls;   // async function bodies
-    std::vector<std::string> user_scripts;
+    std::vector<std::string> scripts;      // run without waiting
+    std::vector<std::string> calls;        // async function bodies
+    std::vector<std::string> call_worlds;  // the world each ran in: "page" or the world's name
+    std::vector<std::string> user_scripts; // in the page's world
+    std::map<std::string, std::vector<std::string>> world_scripts; // in named worlds
 };
 WebViewRecord record(WKWebView* view);
 
@@ -54,6 +57,8 @@ bool request_page(WKWebView* view, DoubleSchemeTask* task);
 void start_navigation(WKWebView* view);
 // The page has loaded, as WebKit reports it to the navigation delegate.
 void finish_navigation(WKWebView* view);
+// The navigation's new page replaces the old one.
+void commit_navigation(WKWebView* view);
 
 // How often the application was brought to the front.
 int activations();

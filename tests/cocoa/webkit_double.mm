@@ -8,10 +8,19 @@
 
 #include <map>
 
+@interface DoubleContentWorld : WKContentWorld {
+    NSString* _name;
+}
+- (instancetype)initWithName:(NSString*)name;
+- (NSString*)name;
+@end
+
 @interface DoubleUserScript : WKUserScript {
     NSString* _source;
+    WKContentWorld* _world;
 }
 - (NSString*)source;
+- (WKContentWorld*)world;
 @end
 
 @interface DoubleContentController : WKUserContentController {
@@ -68,10 +77,43 @@ std::map<const void*, WebViewState>& states() {
 @implementation WKNavigation
 @end
 
+// Where a script runs, as the record names it: "page", or a named world's name.
+static std::string world_name(WKContentWorld* world) {
+    return [world isKindOfClass:[DoubleContentWorld class]]
+               ? [[static_cast<DoubleContentWorld*>(world) name] UTF8String]
+               : "page";
+}
+
 @implementation WKContentWorld
 + (WKContentWorld*)pageWorld {
     static WKContentWorld* world = [[WKContentWorld alloc] init];
     return world;
+}
+// One world by each name, as WebKit keeps them.
++ (WKContentWorld*)worldWithName:(NSString*)name {
+    static NSMutableDictionary* worlds = [[NSMutableDictionary alloc] init];
+    WKContentWorld* world = [worlds objectForKey:name];
+    if (world == nil) {
+        world = [[[DoubleContentWorld alloc] initWithName:name] autorelease];
+        [worlds setObject:world forKey:name];
+    }
+    return world;
+}
+@end
+
+@implementation DoubleContentWorld
+- (instancetype)initWithName:(NSString*)name {
+    if ((self = [super init])) {
+        _name = [name copy];
+    }
+    return self;
+}
+- (void)dealloc {
+    [_name release];
+    [super dealloc];
+}
+- (NSString*)name {
+    return _name;
 }
 @end
 
@@ -121,6 +163,15 @@ std::map<const void*, WebViewState>& states() {
     (void)forMainFrameOnly;
     return [super init];
 }
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly
+                inContentWorld:(WKContentWorld*)contentWorld {
+    (void)contentWorld;
+    return [self initWithSource:source
+                  injectionTime:injectionTime
+               forMainFrameOnly:forMainFrameOnly];
+}
 - (id)copyWithZone:(NSZone*)zone {
     (void)zone;
     return [self retain];
@@ -135,15 +186,33 @@ std::map<const void*, WebViewState>& states() {
                         injectionTime:injectionTime
                      forMainFrameOnly:forMainFrameOnly])) {
         _source = [source copy];
+        _world = [[WKContentWorld pageWorld] retain];
+    }
+    return self;
+}
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly
+                inContentWorld:(WKContentWorld*)contentWorld {
+    if ((self = [self initWithSource:source
+                       injectionTime:injectionTime
+                    forMainFrameOnly:forMainFrameOnly])) {
+        [contentWorld retain];
+        [_world release];
+        _world = contentWorld;
     }
     return self;
 }
 - (void)dealloc {
     [_source release];
+    [_world release];
     [super dealloc];
 }
 - (NSString*)source {
     return _source;
+}
+- (WKContentWorld*)world {
+    return _world;
 }
 @end
 
@@ -367,9 +436,9 @@ std::map<const void*, WebViewState>& states() {
           completionHandler:(void (^)(id result, NSError* error))completionHandler {
     (void)arguments;
     (void)frame;
-    (void)contentWorld;
     (void)completionHandler;
     states()[self].record.calls.push_back([functionBody UTF8String]);
+    states()[self].record.call_worlds.push_back(world_name(contentWorld));
 }
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo {
     return [NSPrintOperation printOperationWithView:self printInfo:printInfo];
@@ -429,7 +498,10 @@ namespace doubles {
 WebViewRecord record(WKWebView* view) {
     WebViewRecord copy = states()[view].record;
     for (WKUserScript* script in [[states()[view].configuration controller] scripts]) {
-        copy.user_scripts.push_back([[static_cast<DoubleUserScript*>(script) source] UTF8String]);
+        const auto* kept = static_cast<DoubleUserScript*>(script);
+        const std::string world = world_name([kept world]);
+        (world == "page" ? copy.user_scripts : copy.world_scripts[world])
+            .push_back([[kept source] UTF8String]);
     }
     return copy;
 }
@@ -464,6 +536,13 @@ void finish_navigation(WKWebView* view) {
     id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
     if ([delegate respondsToSelector:@selector(webView:didFinishNavigation:)]) {
         [delegate webView:view didFinishNavigation:nil];
+    }
+}
+
+void commit_navigation(WKWebView* view) {
+    id<WKNavigationDelegate> delegate = states()[view].navigation_delegate;
+    if ([delegate respondsToSelector:@selector(webView:didCommitNavigation:)]) {
+        [delegate webView:view didCommitNavigation:nil];
     }
 }
 

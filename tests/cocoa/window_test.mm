@@ -623,6 +623,62 @@ TEST_F(WindowTest, SideButtonsReachTheShellAs3And4WithTheirCoordinates) {
     EXPECT_FALSE(released.shift);
 }
 
+// The shell's quit waits until the page has seen what the window handed it: the window counts
+// the main-button releases and key presses on their way to the page, for the page it shows.
+TEST_F(WindowTest, ReleasesAndKeysHandedToThePageAreCountedForItsPageAlone) {
+    WindowConfig config = main_window();
+    platform::WebViewSetup setup = page_setup();
+    setup.shell_world = "shell";
+    setup.shell_scripts = {"window.count = 0"};
+    auto made = loop()->create_window(config, std::move(setup), {});
+    ASSERT_TRUE(made.has_value()) << made.error().message;
+    window_ = *std::move(made);
+    WKWebView* view = static_cast<WKWebView*>([newest_window() contentView]);
+    // The shell's scripts run in its own world, apart from the page's, and so do its questions.
+    const auto before = doubles::record(view);
+    EXPECT_EQ(before.user_scripts,
+              (std::vector<std::string>{"window.first = 1", "window.second = 2"}));
+    EXPECT_EQ(before.world_scripts.at("shell"), (std::vector<std::string>{"window.count = 0"}));
+    window_->evaluate_in_shell_world("return 1;", [](Result<std::string>) {});
+    window_->evaluate("return 2;", [](Result<std::string>) {});
+    EXPECT_EQ(doubles::record(view).call_worlds, (std::vector<std::string>{"shell", "page"}));
+
+    EXPECT_EQ(window_->handed_input(), 0U);
+    const NSPoint at = NSMakePoint(120, 150);
+    NSEvent* release = [NSEvent mouseEventWithType:NSLeftMouseUp
+                                          location:at
+                                     modifierFlags:0
+                                         timestamp:0
+                                      windowNumber:[newest_window() windowNumber]
+                                           context:nil
+                                       eventNumber:0
+                                        clickCount:1
+                                          pressure:0];
+    NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
+                                    location:at
+                               modifierFlags:0
+                                   timestamp:0
+                                windowNumber:[newest_window() windowNumber]
+                                     context:nil
+                                  characters:@" "
+                 charactersIgnoringModifiers:@" "
+                                   isARepeat:NO
+                                     keyCode:49];
+    [view mouseUp:release];
+    [view keyDown:key];
+    [view keyDown:key];
+    EXPECT_EQ(window_->handed_input(), 3U);
+    // A side button's release is the shell's, not a main-button release.
+    [view otherMouseUp:[[[SideButtonEvent alloc] initWithButton:3 location:at
+                                                          flags:0] autorelease]];
+    EXPECT_EQ(window_->handed_input(), 3U);
+    // A new page starts from nothing: what the old one was handed went with it.
+    doubles::commit_navigation(view);
+    EXPECT_EQ(window_->handed_input(), 0U);
+    [view mouseUp:release];
+    EXPECT_EQ(window_->handed_input(), 1U);
+}
+
 // The standard window actions stay enabled on a window without title-bar buttons; they go by
 // what the window may do.
 TEST_F(WindowTest, WindowMenuItemsAreEnabledByWhatTheWindowMayDo) {

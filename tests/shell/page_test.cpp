@@ -1,3 +1,4 @@
+#include "orvix/page/scripts.hpp"
 #include "web_view.hpp"
 
 namespace orvix::testing {
@@ -35,6 +36,26 @@ TEST_F(WebViewTest, PageCannotReplaceTheInjectedGlobals) {
                    "  internals.metadata === metadata && window.isOrvix === true &&"
                    "  Object.keys(window).indexOf('isOrvix') === -1;"),
               true);
+}
+
+// The shell's count of the input the page has seen lives in a script world of its own: the
+// page neither sees it nor moves it with events of its own making.
+TEST_F(WebViewTest, PageCanNeitherReadNorFakeTheShellsInputCount) {
+    EXPECT_EQ(eval("for (const target of [window, document, document.body]) {"
+                   "  target.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));"
+                   "  target.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true }));"
+                   "}"
+                   "return typeof __ORVIX_INPUT_SEEN__;"),
+              "undefined");
+    json seen;
+    window_->evaluate_in_shell_world(
+        std::string(kInputSeenQuestion), [&](Result<std::string> result) {
+            seen = result ? json::parse(*result) : json{{"error", result.error().message}};
+            shell_->loop().quit(0);
+        });
+    shell_->loop().run([] {});
+    EXPECT_EQ(seen, 0); // a count, and none of the page's events in it
+    EXPECT_EQ(window_->handed_input(), 0U);
 }
 
 TEST_F(WebViewTest, PageSchemeAnswersFetchesWithItsHeaders) {

@@ -27,6 +27,8 @@ class IdleWindow : public platform::Window {
     void end_web_process() override {}
     void run_script(const std::string&) override {}
     void evaluate(std::string, std::function<void(Result<std::string>)>) override {}
+    void evaluate_in_shell_world(std::string, std::function<void(Result<std::string>)>) override {}
+    std::uint64_t handed_input() const override { return 0; }
 
   private:
     std::string label_;

@@ -1,6 +1,7 @@
 // A quit that the system asks for, through the shell as the app runs it (run_to_end), with a
 // stand-in for the event loop that plays the system as macOS's backend meets it: the pages are
-// asked to settle, the loop is told to quit with 0 only then, the clean-up runs inside the loop
+// asked until they have seen the input their windows handed them, the loop is told to quit with
+// 0 only then, the clean-up runs inside the loop
 // (the services' exit, then the windows go), and the system ends the process. Each case runs
 // in a process of its own, which the stand-in ends as the system would; what happened is
 // written to standard error just before, in order.
@@ -9,7 +10,9 @@
 #include "idle_window.hpp"
 #include "orvix/shell/shell.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -25,6 +28,8 @@ using std::chrono::milliseconds;
 // do. It outlives the loop stand-in, which the clean-up destroys with the shell.
 struct System {
     bool pages_answer = true;
+    bool pages_count = true;  // false: a page without the shell's counter
+    std::uint64_t handed = 3; // releases and key presses each window handed its page
     std::deque<std::function<void()>> posted;
     std::multimap<milliseconds, std::function<void()>> timers;
     milliseconds now{0};
@@ -67,16 +72,29 @@ class PageWindow final : public testing::IdleWindow {
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
 
-    // The page takes the script up after what was sent before it, and answers.
     void evaluate(std::string, std::function<void(Result<std::string>)> done) override {
         system_.note("evaluate in " + label());
         if (system_.pages_answer) {
             system_.posted.push_back([done] { done(std::string("null")); });
         }
     }
+    // The engine hands the page one more of its queued events before each question is taken
+    // up, and the page answers how many it has seen.
+    void evaluate_in_shell_world(std::string,
+                                 std::function<void(Result<std::string>)> done) override {
+        system_.note("ask " + label() + " after " + std::to_string(system_.now.count()) + " ms");
+        seen_ = std::min(seen_ + 1, system_.handed);
+        if (system_.pages_answer) {
+            system_.posted.push_back([done, seen = seen_, counts = system_.pages_count] {
+                done(counts ? std::to_string(seen) : std::string("null"));
+            });
+        }
+    }
+    std::uint64_t handed_input() const override { return system_.handed; }
 
   private:
     System& system_;
+    std::uint64_t seen_ = 0;
 };
 
 // The loop as the macOS backend's behaves: the system's request is handed to the app, and a
@@ -157,8 +175,8 @@ void run_app(System& system) {
 }
 
 TEST(ShellSystemQuit, PagesSettleThenTheCleanUpRunsTheServicesExitThenTheSystemEndsTheApp) {
-    // Three rounds for each page, as for the quit key; the pages are asked in turn. The windows
-    // go in whichever order the shell keeps them.
+    // Each page is asked, a moment apart, until it has seen the three events its window handed
+    // it, as for the quit key. The windows go in whichever order the shell keeps them.
     EXPECT_EXIT(
         {
             System system;
@@ -166,14 +184,39 @@ TEST(ShellSystemQuit, PagesSettleThenTheCleanUpRunsTheServicesExitThenTheSystemE
         },
         ::testing::ExitedWithCode(0),
         "open main\nopen second\nthe system asks the app to quit\n"
-        "evaluate in main\nevaluate in second\nevaluate in main\nevaluate in second\n"
-        "evaluate in main\nevaluate in second\n"
-        "quit 0 after 0 ms\nthe services' exit\n"
+        "ask main after 0 ms\nask second after 0 ms\nask main after 10 ms\n"
+        "ask second after 10 ms\nask main after 20 ms\nask second after 20 ms\n"
+        "quit 0 after 20 ms\nthe services' exit\n"
         "window (main|second) gone\nwindow (main|second) gone\n"
         "the system ends the process\n$");
 }
 
-TEST(ShellSystemQuit, PagesThatDoNotAnswerHoldTheQuitForHalfASecondAtMost) {
+TEST(ShellSystemQuit, PagesThatWereHandedNothingAreNotWaitedFor) {
+    EXPECT_EXIT(
+        {
+            System system;
+            system.handed = 0;
+            run_app(system);
+        },
+        ::testing::ExitedWithCode(0),
+        "the system asks the app to quit\nask main after 0 ms\nask second after 0 ms\n"
+        "quit 0 after 0 ms\nthe services' exit\n");
+}
+
+TEST(ShellSystemQuit, PagesWithoutTheCountAreNotWaitedFor) {
+    EXPECT_EXIT(
+        {
+            System system;
+            system.pages_count = false;
+            run_app(system);
+        },
+        ::testing::ExitedWithCode(0),
+        "the system asks the app to quit\nask main after 0 ms\nask second after 0 ms\n"
+        "quit 0 after 0 ms\nthe services' exit\n");
+}
+
+// Meanwhile the hung-page watch asks the pages after two seconds, as ever.
+TEST(ShellSystemQuit, PagesThatDoNotAnswerHoldTheQuitForThreeSecondsAtMost) {
     EXPECT_EXIT(
         {
             System system;
@@ -181,8 +224,8 @@ TEST(ShellSystemQuit, PagesThatDoNotAnswerHoldTheQuitForHalfASecondAtMost) {
             run_app(system);
         },
         ::testing::ExitedWithCode(0),
-        "the system asks the app to quit\nevaluate in main\nevaluate in second\n"
-        "quit 0 after 500 ms\nthe services' exit\n"
+        "the system asks the app to quit\nask main after 0 ms\nask second after 0 ms\n"
+        "evaluate in main\nevaluate in second\nquit 0 after 3000 ms\nthe services' exit\n"
         "window (main|second) gone\nwindow (main|second) gone\n"
         "the system ends the process\n$");
 }

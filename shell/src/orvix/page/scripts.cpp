@@ -68,4 +68,8 @@ std::vector<std::string> injected_scripts(const Config& config, const ScriptSetu
     return list;
 }
 
+std::vector<std::string> shell_world_scripts() {
+    return {std::string(scripts::input_count)};
+}
+
 } // namespace orvix

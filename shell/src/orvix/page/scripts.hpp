@@ -27,6 +27,15 @@ struct ScriptSetup {
 // list order and before any script of the page. Built once per web view.
 std::vector<std::string> injected_scripts(const Config& config, const ScriptSetup& setup);
 
+// The question put to the shell's own script world of how many of the main-button releases
+// and key presses handed to the page it has seen: the count as a JSON number, or null where
+// the page has no count.
+inline constexpr std::string_view kInputSeenQuestion =
+    "return typeof __ORVIX_INPUT_SEEN__ === 'function' ? __ORVIX_INPUT_SEEN__() : null;";
+
+// The scripts that every page of one web view runs at document start in the shell's world.
+std::vector<std::string> shell_world_scripts();
+
 // `script` with every `placeholder` replaced by `value` as a JSON literal, so no value can
 // break out of the script.
 std::string with_placeholder(std::string_view script, std::string_view placeholder,

@@ -44,6 +44,8 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
                         std::move(service_scripts),
                         std::move(service_global_scripts)};
     setup.scripts = injected_scripts(context.config, scripts);
+    setup.shell_world = kShellWorld;
+    setup.shell_scripts = shell_world_scripts();
     setup.ephemeral = window.incognito;
 #if ORVIX_DEV
     // The frontend folder as it is on disk, watched: an edit shows at the next reload.

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +57,11 @@ struct WebViewSetup {
     std::string message_handler;      // the script-message handler the page's bridge posts to
     std::string url;                  // absolute address to load
     std::vector<std::string> scripts; // run at document start, top frame only, in order
-    bool ephemeral = false;           // a data store that keeps nothing after the run
+    // The shell's own script world, apart from the page's: what its scripts define there the
+    // page can neither read nor change. Its scripts run at document start, top frame only.
+    std::string shell_world;
+    std::vector<std::string> shell_scripts;
+    bool ephemeral = false; // a data store that keeps nothing after the run
     std::function<Response(std::string_view url)> serve;
 #if ORVIX_DEV
     // A development build's frontend folder: the page is reloaded when a file in it changes,
@@ -163,6 +168,13 @@ class Window {
     // Runs an async script function body in the page and hands back its result as JSON
     // text, or the error message.
     virtual void evaluate(std::string body, std::function<void(Result<std::string>)> done) = 0;
+    // The same in the shell's own script world.
+    virtual void evaluate_in_shell_world(std::string body,
+                                         std::function<void(Result<std::string>)> done) = 0;
+    // How many main-button releases and key presses the window has handed to its web view
+    // for the page it shows now: each one the page is sure to get as a `mouseup` or `keydown`
+    // event. It starts again from 0 with each new page and each new web process.
+    virtual std::uint64_t handed_input() const = 0;
 };
 
 class EventLoop {

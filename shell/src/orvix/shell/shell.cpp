@@ -4,7 +4,9 @@
 #include "orvix/groups/app.hpp"
 #include "orvix/groups/path.hpp"
 #include "orvix/groups/window.hpp"
+#include "orvix/page/scripts.hpp"
 #include "orvix/page/web_view_setup.hpp"
+#include "orvix/shell/input_catch_up.hpp"
 #include "orvix/shell/report.hpp"
 #include "orvix/windows/side_button.hpp"
 
@@ -18,6 +20,9 @@ namespace orvix {
 namespace {
 
 constexpr std::string_view kCloseRequested = "orvix://close-requested";
+// How long a quit lets a page that has not caught up with its input be before asking again:
+// a moment, not at once, since the page's engine needs the cores more than the question does.
+constexpr std::chrono::milliseconds kAskAgain(10);
 
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";
@@ -303,45 +308,59 @@ bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {
     return true;
 }
 
-// A quit key can arrive while input sent before it (the release that ends a drag, whose
-// handler stores the bound) still waits in the engine's queue for the page, and the engine
-// drops that queue when the app ends. It sends a page queued input one event at a time,
-// each once the one before was taken up, while a script call goes out at once and is taken
-// up after what arrived before it. So each page answers three calls in a row (one event in
-// flight, a merged move and a release behind it) before the loop quits; half a second at
-// most, in case a page does not answer.
+// A quit key can arrive while input handed to a page before it (the release that ends a drag,
+// whose handler stores the bound) still waits in the engine's queue, which the engine drops
+// when the app ends: it sends a page its queued input one event at a time, each once the one
+// before was taken up, and under load that takes as long as it takes. So the loop quits once
+// each page has seen every release and key press its window handed it before the quit, as the
+// shell's counter in the page tells; a page that does not answer holds the quit for a few
+// seconds at most (one that hangs for good is the hung-page watch's).
 void Shell::quit_when_pages_settle() {
-    constexpr int kRounds = 3;
+    constexpr std::chrono::seconds kLongestWait(3);
     if (settling_ && !settling_->done) {
         return; // on its way already
     }
     settling_ = std::make_shared<Settling>();
     settling_->pages = windows_.labels().size();
-    loop_->run_after(std::chrono::milliseconds(500),
-                     [this, settling = settling_] { settled(*settling); });
+    loop_->run_after(kLongestWait, [this, settling = settling_] { settled(*settling); });
     if (settling_->pages == 0) {
         settled(*settling_);
     }
     for (const std::string& label : windows_.labels()) {
-        settle_page(label, kRounds, settling_);
+        settle_page(label, windows_.find(label)->window->handed_input(), settling_);
     }
 }
 
-void Shell::settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling) {
+void Shell::settle_page(const std::string& label, std::uint64_t handed,
+                        std::shared_ptr<Settling> settling) {
     if (settling->done) {
         return;
     }
     auto* entry = windows_.find(label);
-    // Answered or failed alike: a page that is gone has nothing left to take up.
-    if (rounds == 0 || entry == nullptr) {
-        if (--settling->pages == 0) {
-            settled(*settling);
-        }
+    if (entry == nullptr) {
+        page_settled(*settling); // a page that is gone has nothing left to take up
         return;
     }
-    entry->window->evaluate("", [this, label, rounds, settling](const Result<std::string>&) {
-        settle_page(label, rounds - 1, settling);
-    });
+    entry->window->evaluate_in_shell_world(
+        std::string(kInputSeenQuestion),
+        [this, label, handed, settling](const Result<std::string>& answer) {
+            const auto* asked = windows_.find(label);
+            // A failed question has no page behind it that could still take input up.
+            if (asked == nullptr || !answer ||
+                caught_up(handed, asked->window->handed_input(), seen_count(*answer))) {
+                page_settled(*settling);
+                return;
+            }
+            loop_->run_after(kAskAgain, [this, label, handed, settling] {
+                settle_page(label, handed, settling);
+            });
+        });
+}
+
+void Shell::page_settled(Settling& settling) {
+    if (!settling.done && --settling.pages == 0) {
+        settled(settling);
+    }
 }
 
 void Shell::settled(Settling& settling) {

@@ -69,13 +69,15 @@ class Shell {
         bool ended = false;        // the process was ended here: its end is no crash
     };
     bool on_key(platform::Window& window, const platform::KeyPress& key);
-    // Quits once every page has taken up the input it was sent before the quit.
+    // Quits once every page has seen the input its window handed it before the quit.
     struct Settling {
-        std::size_t pages = 0; // still to answer
+        std::size_t pages = 0; // still to catch up
         bool done = false;     // quit already
     };
     void quit_when_pages_settle();
-    void settle_page(const std::string& label, int rounds, std::shared_ptr<Settling> settling);
+    void settle_page(const std::string& label, std::uint64_t handed,
+                     std::shared_ptr<Settling> settling);
+    void page_settled(Settling& settling);
     void settled(Settling& settling);
 
     Builder builder_;

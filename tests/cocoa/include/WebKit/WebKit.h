@@ -26,6 +26,7 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 API_AVAILABLE(macos(11.0))
 @interface WKContentWorld : NSObject
 + (WKContentWorld*)pageWorld;
++ (WKContentWorld*)worldWithName:(NSString*)name;
 @end
 
 @interface WKFrameInfo : NSObject <NSCopying>
@@ -37,6 +38,10 @@ API_AVAILABLE(macos(11.0))
 - (instancetype)initWithSource:(NSString*)source
                  injectionTime:(WKUserScriptInjectionTime)injectionTime
               forMainFrameOnly:(BOOL)forMainFrameOnly;
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly
+                inContentWorld:(WKContentWorld*)contentWorld API_AVAILABLE(macos(11.0));
 @end
 
 @interface WKScriptMessage : NSObject
@@ -94,11 +99,11 @@ API_AVAILABLE(macos(10.11))
 @optional
 - (void)webView:(WKWebView*)webView
     didStartProvisionalNavigation:(null_unspecified WKNavigation*)navigation;
-- (void)webView:(WKWebView*)webView
-    didFinishNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView didFinishNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webView:(WKWebView*)webView
     didFailProvisionalNavigation:(null_unspecified WKNavigation*)navigation
                        withError:(NSError*)error;
+- (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 

@@ -14,6 +14,7 @@
 #import <WebKit/WebKit.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace orvix::platform::cocoa {
@@ -44,8 +45,9 @@ using orvix::platform::cocoa::CocoaWindow;
 - (void)setOwner:(CocoaWindow*)owner;
 @end
 
-// The web view, seeing the mouse before the page does: the last main-button press is kept
-// for a native move, and the side buttons become page events.
+// The web view, seeing the mouse and the keys before the page does: the last main-button press
+// is kept for a native move, the side buttons become page events, and the main-button
+// releases and key presses handed on are counted for the shell's quit.
 @interface OrvixWebView : WKWebView {
     CocoaWindow* _owner;
 }
@@ -186,6 +188,9 @@ class CocoaWindow final : public Window {
     void end_web_process() override;
     void run_script(const std::string& script) override;
     void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
+    void evaluate_in_shell_world(std::string body,
+                                 std::function<void(Result<std::string>)> done) override;
+    std::uint64_t handed_input() const override { return handed_input_; }
 
     // From the toolkit's callbacks, on the main thread.
     void on_message(WKScriptMessage* message, ReplyBlock reply);
@@ -193,6 +198,7 @@ class CocoaWindow final : public Window {
     void on_load_started();
     // The page has loaded (or failed to): the window shows, if it waits to.
     void on_load_ended() { show(); }
+    void on_load_committed();
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
@@ -207,6 +213,8 @@ class CocoaWindow final : public Window {
     void prepare_fullscreen();
     bool zoomed() const { return zoom_.zoomed(); }
     void on_press(NSEvent* event);
+    // A main-button release or a key press on its way to the page.
+    void on_handed_input() { ++handed_input_; }
     // False for buttons other than the side buttons: the web view handles those itself.
     bool on_side_button(NSEvent* event, bool press);
 
@@ -218,6 +226,9 @@ class CocoaWindow final : public Window {
     // A new web view in the old one's place, of the same configuration: the old one's web
     // process goes with it. The page is loaded again by the next reload.
     void replace_web_view();
+    // Runs an async function body in the page, in `world`.
+    void call(const std::string& body, WKContentWorld* world,
+              std::function<void(Result<std::string>)> done);
     // Zooms or restores the window, unreported.
     void zoom(bool zoomed);
     // Tells the shell of a change of the zoomed state since it last heard, or of the state
@@ -237,6 +248,8 @@ class CocoaWindow final : public Window {
 #if ORVIX_DEV
     std::unique_ptr<Development> development_; // after the view it acts on
 #endif
+    Owned<WKContentWorld*> shell_world_;
+    std::uint64_t handed_input_ = 0; // see handed_input()
     // Until the window closes; the shell's go-on for a close request shares it.
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     bool closing_ = false;
@@ -282,6 +295,20 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
               initWithSource:text
                injectionTime:WKUserScriptInjectionTimeAtDocumentStart
             forMainFrameOnly:YES]);
+        [content_.get() addUserScript:script.get()];
+    }
+    shell_world_ = Owned<WKContentWorld*>::retain(
+        [WKContentWorld worldWithName:ns_string_or_empty(setup_.shell_world)]);
+    for (const auto& source : setup_.shell_scripts) {
+        NSString* text = ns_string(source);
+        if (text == nil) {
+            continue;
+        }
+        const Owned<WKUserScript*> script = Owned<WKUserScript*>::adopt([[WKUserScript alloc]
+              initWithSource:text
+               injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+            forMainFrameOnly:YES
+              inContentWorld:shell_world_.get()]);
         [content_.get() addUserScript:script.get()];
     }
     // A name or a scheme that is not UTF-8 names nothing the page could reach.
@@ -457,8 +484,13 @@ void CocoaWindow::on_load_started() {
     }
 }
 
+void CocoaWindow::on_load_committed() {
+    handed_input_ = 0; // input from here on goes to the new page
+}
+
 void CocoaWindow::on_web_process_ended() {
     last_press_ = {};
+    handed_input_ = 0; // what the ended process was handed is lost with it
     if (events_.web_process_ended) {
         events_.web_process_ended(*this);
     }
@@ -772,6 +804,17 @@ void CocoaWindow::run_script(const std::string& script) {
 
 void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
     ORVIX_ASSERT_MAIN_THREAD();
+    call(body, [WKContentWorld pageWorld], std::move(done));
+}
+
+void CocoaWindow::evaluate_in_shell_world(std::string body,
+                                          std::function<void(Result<std::string>)> done) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    call(body, shell_world_.get(), std::move(done));
+}
+
+void CocoaWindow::call(const std::string& body, WKContentWorld* world,
+                       std::function<void(Result<std::string>)> done) {
     // The page writes the value as JSON itself: the text comes back as it is, with no trip
     // through Foundation's types. Undefined has no JSON text: it comes back as null.
     NSString* function =
@@ -784,7 +827,7 @@ void CocoaWindow::evaluate(std::string body, std::function<void(Result<std::stri
     [view_.get() callAsyncJavaScript:function
                            arguments:nil
                              inFrame:nil
-                      inContentWorld:[WKContentWorld pageWorld]
+                      inContentWorld:world
                    completionHandler:^(id result, NSError* error) {
                      if (error != nil) {
                          (*callback)(fail(utf8([error localizedDescription])));
@@ -902,6 +945,14 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     (void)error;
     if (_window != nullptr) {
         _window->on_load_ended();
+    }
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    if (_window != nullptr) {
+        _window->on_load_committed();
     }
 }
 
@@ -1037,6 +1088,23 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
         _owner->on_press(event);
     }
     [super mouseDown:event];
+}
+
+// Counted as they are handed on. A release that ends a move of the window never comes here:
+// AppKit's move takes it. A key equivalent (⌘ and a key) goes its own way, through the menu,
+// and is not counted; if it reaches the page, the page's count runs ahead by it.
+- (void)mouseUp:(NSEvent*)event {
+    if (_owner != nullptr) {
+        _owner->on_handed_input();
+    }
+    [super mouseUp:event];
+}
+
+- (void)keyDown:(NSEvent*)event {
+    if (_owner != nullptr) {
+        _owner->on_handed_input();
+    }
+    [super keyDown:event];
 }
 
 - (void)otherMouseDown:(NSEvent*)event {

@@ -95,4 +95,11 @@ Connection connect(Instance* instance, const char* signal, Callback callback, vo
     return Connection(instance, g_signal_connect(instance, signal, G_CALLBACK(callback), self));
 }
 
+// The same, run after the class's own handler, and only when that handler lets the event go.
+template <typename Instance, typename Callback>
+Connection connect_after(Instance* instance, const char* signal, Callback callback, void* self) {
+    return Connection(instance,
+                      g_signal_connect_after(instance, signal, G_CALLBACK(callback), self));
+}
+
 } // namespace orvix::platform::gtk

@@ -109,6 +109,13 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
         webkit_user_content_manager_add_script(content_.get(), script.get());
     }
+    for (const auto& source : setup_.shell_scripts) {
+        const Owned<WebKitUserScript, webkit_user_script_unref> script(
+            webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                             setup_.shell_world.c_str(), nullptr, nullptr));
+        webkit_user_content_manager_add_script(content_.get(), script.get());
+    }
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content_.get(), setup_.message_handler.c_str(), nullptr);
     const std::string message_signal =
@@ -132,6 +139,8 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
                 if (window.events_.load_started) {
                     window.events_.load_started(window);
                 }
+            } else if (event == WEBKIT_LOAD_COMMITTED) {
+                window.handed_input_ = 0; // input from here on goes to the new page
             }
         },
         this));
@@ -140,6 +149,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
             auto& window = *static_cast<GtkWebWindow*>(self);
             window.button_held_ = window.move_armed_ = false;
+            window.handed_input_ = 0; // what the ended process was handed is lost with it
             // Reported from the loop, not inside the signal: the shell may close the window
             // in answer, and a web view destroyed during its own signal takes the engine
             // down with it.
@@ -153,6 +163,10 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
     connections_.push_back(connect(view_.get(), "button-press-event", on_press, this));
     connections_.push_back(connect(view_.get(), "button-release-event", on_release, this));
     connections_.push_back(connect(view_.get(), "motion-notify-event", on_motion, this));
+    connections_.push_back(
+        connect_after(view_.get(), "button-release-event", on_release_let_go, this));
+    connections_.push_back(connect(view_.get(), "key-press-event", on_view_key, this));
+    connections_.push_back(connect_after(view_.get(), "key-press-event", on_key_let_go, this));
 
     window_ = Ref<GtkWindow>::retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
     GtkWindow* window = window_.get();
@@ -317,6 +331,33 @@ gboolean GtkWebWindow::on_release(GtkWidget*, GdkEventButton* event, gpointer se
     }
     if (event->button == kMainButton) {
         window.button_held_ = window.move_armed_ = false;
+        ++window.handed_input_;
+    }
+    return FALSE;
+}
+
+// What reaches the web view is counted as it arrives, and counted off again when the engine
+// lets it go rather than take it to the page: the engine hands a key the page did not take
+// back to the window, for its bindings, and it passes the view a second time then. A release
+// or key the resize border or the shell's shortcuts take never reaches the view; nor does a
+// release while the window manager moves the window.
+gboolean GtkWebWindow::on_release_let_go(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (event->button == kMainButton && window.handed_input_ > 0) {
+        --window.handed_input_;
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_view_key(GtkWidget*, GdkEventKey*, gpointer self) {
+    ++static_cast<GtkWebWindow*>(self)->handed_input_;
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_key_let_go(GtkWidget*, GdkEventKey*, gpointer self) {
+    auto& window = *static_cast<GtkWebWindow*>(self);
+    if (window.handed_input_ > 0) {
+        --window.handed_input_;
     }
     return FALSE;
 }
@@ -665,6 +706,17 @@ void GtkWebWindow::run_script(const std::string& script) {
 
 void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
     ORVIX_ASSERT_MAIN_THREAD();
+    call(body, nullptr, std::move(done));
+}
+
+void GtkWebWindow::evaluate_in_shell_world(std::string body,
+                                           std::function<void(Result<std::string>)> done) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    call(body, setup_.shell_world.c_str(), std::move(done));
+}
+
+void GtkWebWindow::call(const std::string& body, const char* world,
+                        std::function<void(Result<std::string>)> done) {
     // The answer may come after the window has gone, and with it whoever asked: it then
     // reaches no one, as no other event of a released window does.
     struct Asked {
@@ -672,7 +724,7 @@ void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::str
         std::function<void(Result<std::string>)> done;
     };
     webkit_web_view_call_async_javascript_function(
-        view_.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
+        view_.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, world, nullptr,
         nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
             const std::unique_ptr<Asked> asked(static_cast<Asked*>(data));

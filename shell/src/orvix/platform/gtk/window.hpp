@@ -9,6 +9,7 @@
 #include "orvix/windows/fullscreen_requests.hpp"
 #include "orvix/windows/state_requests.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <gtk/gtk.h>
 #include <memory>
@@ -44,6 +45,9 @@ class GtkWebWindow final : public Window {
     void end_web_process() override;
     void run_script(const std::string& script) override;
     void evaluate(std::string body, std::function<void(Result<std::string>)> done) override;
+    void evaluate_in_shell_world(std::string body,
+                                 std::function<void(Result<std::string>)> done) override;
+    std::uint64_t handed_input() const override { return handed_input_; }
 
     // The page scheme handler finds the web view's window through this; null once the window
     // has gone.
@@ -58,6 +62,10 @@ class GtkWebWindow final : public Window {
     static gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
+    // The input the web view is handed, counted for the shell's quit.
+    static gboolean on_view_key(GtkWidget*, GdkEventKey*, gpointer self);
+    static gboolean on_key_let_go(GtkWidget*, GdkEventKey*, gpointer self);
+    static gboolean on_release_let_go(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_property(GtkWidget*, GdkEventProperty* event, gpointer self);
@@ -83,6 +91,9 @@ class GtkWebWindow final : public Window {
     // Runs `callback` with this window from the main loop, once; the source is kept in
     // `slot`, so that releasing the window cancels it.
     void schedule(Owned<GSource, drop_source>& slot, GSource* source, GSourceFunc callback);
+    // Runs an async function body in the page, in `world` (null: the page's own).
+    void call(const std::string& body, const char* world,
+              std::function<void(Result<std::string>)> done);
     // Forgets the toolkit objects: no signal or request reaches this object afterwards.
     void release();
 
@@ -114,6 +125,7 @@ class GtkWebWindow final : public Window {
     Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
     Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported
     Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
+    std::uint64_t handed_input_ = 0;             // see handed_input()
     bool button_held_ = false;
     bool move_armed_ = false;
     bool closing_ = false;
