@@ -66,6 +66,9 @@ std::map<const void*, WebViewState>& states() {
 @end
 
 @implementation WKFrameInfo
+- (BOOL)isMainFrame {
+    return YES;
+}
 - (id)copyWithZone:(NSZone*)zone {
     (void)zone;
     return [self retain];

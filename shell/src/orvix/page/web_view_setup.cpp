@@ -38,6 +38,9 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
                         std::move(service_global_scripts)};
     setup.scripts = injected_scripts(context.config, scripts);
     setup.ephemeral = window.incognito;
+    setup.main_frame_may_show = [own = setup.url](std::string_view address) {
+        return main_frame_may_show(own, address);
+    };
     setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
                       std::string_view url) { return serve(*assets, url, origin); };
     return setup;

@@ -58,6 +58,9 @@ struct WebViewSetup {
     std::vector<std::string> scripts; // run at document start, top frame only, in order
     bool ephemeral = false;           // a data store that keeps nothing after the run
     std::function<Response(std::string_view url)> serve;
+    // Whether the main frame may show a document from this address; one it may not is not
+    // shown at all.
+    std::function<bool(std::string_view address)> main_frame_may_show;
 };
 
 // A press or release of the mouse's side buttons (back and forward) on the web view.
@@ -96,6 +99,10 @@ struct WindowEvents {
     // A key press the shell may take before the page; true when it took it.
     std::function<bool(Window&, const KeyPress&)> key_pressed;
     std::function<void(Window&, const SideButton&)> side_button;
+    // Something went to the page that it should take up soon: a press or a key on the web
+    // view, a script. The shell checks then that the page still answers; nothing else wakes
+    // it to ask.
+    std::function<void(Window&)> sent_to_page;
     // The window is gone. Its owner may delete the object now, and nothing of it calls back
     // afterwards.
     std::function<void(Window&)> destroyed;

@@ -29,6 +29,17 @@ API_AVAILABLE(macos(11.0))
 @end
 
 @interface WKFrameInfo : NSObject <NSCopying>
+- (BOOL)isMainFrame;
+@end
+
+typedef NS_ENUM(NSInteger, WKNavigationActionPolicy) {
+    WKNavigationActionPolicyCancel,
+    WKNavigationActionPolicyAllow,
+};
+
+@interface WKNavigationAction : NSObject
+- (nullable WKFrameInfo*)targetFrame;
+- (NSURLRequest*)request;
 @end
 
 @interface WKUserScript : NSObject <NSCopying>
@@ -91,6 +102,9 @@ API_AVAILABLE(macos(10.11))
 @optional
 - (void)webView:(WKWebView*)webView
     didStartProvisionalNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 

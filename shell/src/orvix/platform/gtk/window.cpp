@@ -135,6 +135,7 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
             }
         },
         this));
+    connections_.push_back(connect(view_.get(), "decide-policy", on_policy, this));
     connections_.push_back(connect(
         view_.get(), "web-process-terminated",
         +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
@@ -291,8 +292,30 @@ gboolean GtkWebWindow::next_message(gpointer self) {
     return last ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
+// Decided on the main frame's response, the one place the engine tells the main frame from the
+// others: a document from elsewhere is refused before any of it runs, after redirects too.
+gboolean GtkWebWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self) {
+    const auto& window = *static_cast<GtkWebWindow*>(self);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !window.setup_.main_frame_may_show) {
+        return FALSE;
+    }
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+        return FALSE;
+    }
+    const char* uri =
+        webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+    if (window.setup_.main_frame_may_show(uri != nullptr ? uri : "")) {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
+    window.sent_to_page();
     if (event->button == kBackButton || event->button == kForwardButton) {
         return window.side_button(event, true);
     }
@@ -334,7 +357,11 @@ gboolean GtkWebWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
     key.shift = (event->state & GDK_SHIFT_MASK) != 0;
     key.alt = (event->state & GDK_MOD1_MASK) != 0;
     key.super = (event->state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) != 0;
-    return window.events_.key_pressed(window, key) ? TRUE : FALSE;
+    if (window.events_.key_pressed(window, key)) {
+        return TRUE;
+    }
+    window.sent_to_page();
+    return FALSE;
 }
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -655,6 +682,13 @@ void GtkWebWindow::run_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+    sent_to_page();
+}
+
+void GtkWebWindow::sent_to_page() {
+    if (events_.sent_to_page) {
+        events_.sent_to_page(*this);
+    }
 }
 
 void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
@@ -686,6 +720,7 @@ void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::str
             asked->done(std::string(json ? json.get() : "null"));
         },
         new Asked{live_, std::move(done)});
+    sent_to_page();
 }
 
 void GtkWebWindow::end_web_process() {
