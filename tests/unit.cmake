@@ -20,7 +20,8 @@ add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_t
                           unit/side_button_test.cpp)
 # The Linux backend's own input logic: its resize border and its shortcuts' characters.
 if(ORVIX_BACKEND STREQUAL "gtk")
-  target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp)
+  target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
+                                    unit/stored_data_test.cpp)
 endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)
@@ -35,6 +36,10 @@ target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warning
 orvix_add_suite(window_logic_tests)
 
 # A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop.
+add_executable(page_watch_tests unit/page_watch_test.cpp)
+target_link_libraries(page_watch_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
+orvix_add_suite(page_watch_tests)
+
 add_executable(shell_quit_tests unit/shell_quit_test.cpp)
 target_link_libraries(shell_quit_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
 orvix_add_suite(shell_quit_tests)
