@@ -9,6 +9,8 @@ packages=(
   ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libexpected-dev
   libasio-dev
+  # the web process's sandbox, which the engine starts it in
+  bubblewrap xdg-dbus-proxy
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev clang-format-16
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes

@@ -21,7 +21,7 @@ add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_t
 # The Linux backend's own input logic: its resize border and its shortcuts' characters.
 if(ORVIX_BACKEND STREQUAL "gtk")
   target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
-                                    unit/stored_data_test.cpp)
+                                    unit/sandbox_test.cpp unit/stored_data_test.cpp)
 endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)

@@ -21,6 +21,11 @@ web_process() { # <old pid or ""> <seconds>
   local deadline=$((SECONDS + $2)) pid
   while [ $SECONDS -lt $deadline ]; do
     pid=$(pgrep -P "$app" -f WebKitWebProcess | head -n 1 || true)
+    # In the engine's sandbox, the process that shows the page is the last below the
+    # sandbox's launcher.
+    while [ -n "$pid" ] && child=$(pgrep -P "$pid" | head -n 1); do
+      pid=$child
+    done
     if [ -n "$pid" ] && [ "$pid" != "$1" ]; then
       echo "$pid"
       return 0

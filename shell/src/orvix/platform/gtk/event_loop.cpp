@@ -1,4 +1,5 @@
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/sandbox.hpp"
 #include "orvix/platform/gtk/stored_data.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/gtk/window.hpp"
@@ -276,6 +277,13 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
         "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
+    // The page's process sees nothing of the user's files, where the system allows it.
+    if (const auto line = gtk::no_sandbox_line(gtk::sandbox_needs())) {
+        tell(*line);
+    } else {
+        gtk::leave_out_missing_accessibility_bus();
+        webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    }
     return std::unique_ptr<EventLoop>(
         std::make_unique<GtkEventLoop>(std::move(context), data.get(), room != Room::enough));
 }
