@@ -99,9 +99,9 @@ struct WindowEvents {
     // A key press the shell may take before the page; true when it took it.
     std::function<bool(Window&, const KeyPress&)> key_pressed;
     std::function<void(Window&, const SideButton&)> side_button;
-    // Something went to the page that it should take up soon: a press or a key on the web
-    // view, a script. The shell checks then that the page still answers; nothing else wakes
-    // it to ask.
+    // Something went to the page that it should take up soon: a script, or input the engine
+    // has seen it leave untaken for a while. The shell checks then that the page still
+    // answers; nothing else wakes it to ask.
     std::function<void(Window&)> sent_to_page;
     // The window is gone. Its owner may delete the object now, and nothing of it calls back
     // afterwards.

@@ -244,17 +244,18 @@ void Shell::on_web_process_ended(platform::Window& window) {
 }
 
 // A page stuck in its script (an endless loop) answers nothing, and the window shows its last
-// frame for good. The engine itself notices only input the page leaves untaken, and tells
-// nobody, so the shell asks: whenever something goes to the page (a press, a key, a script),
-// the page is asked to run an empty script, and a page that leaves the ask unanswered through
-// the app's limit in one-second turns of this watch (turns, not the clock, so that time this
-// loop itself spent busy is not held against the page) gets no warning: its web process is
-// ended, and the crash recovery above loads the page again in a new one. The window stays,
-// and so does what the page stored. A message from the page answers for it as well. Nothing
+// frame for good. The engine itself notices only input the page leaves untaken, so the shell
+// asks: whenever something goes to the page (a script, or input the engine saw it leave
+// untaken for a few seconds), the page is asked to run an empty script, and a page that leaves the
+// ask unanswered through the app's limit in one-second turns of this watch (turns, not the clock,
+// so that time this loop itself spent busy is not held against the page) gets no warning: its web
+// process is ended, and the crash recovery above loads the page again in a new one. The window
+// stays, and so does what the page stored. A message from the page answers for it as well. Nothing
 // is asked while nothing goes to the page: an idle app wakes for nothing.
 void Shell::watch_page(const std::string& label) {
     const auto watch = hangs_.find(label);
-    if (watch == hangs_.end()) {
+    // A quit waits for the pages already, and an ask of its own would only hold it up.
+    if (watch == hangs_.end() || (settling_ && !settling_->done)) {
         return;
     }
     HangWatch& hang = watch->second;

@@ -136,6 +136,18 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
         },
         this));
     connections_.push_back(connect(view_.get(), "decide-policy", on_policy, this));
+    // The engine times the page's taking up of input itself, and reports a page that has
+    // left it untaken for a few seconds; a script the shell sends is reported as it goes.
+    // Asked of the page at the press itself, a script call upsets a move the compositor
+    // takes over on Wayland.
+    connections_.push_back(connect(
+        view_.get(), "notify::is-web-process-responsive",
+        +[](WebKitWebView* view, GParamSpec*, gpointer self) {
+            if (!webkit_web_view_get_is_web_process_responsive(view)) {
+                static_cast<GtkWebWindow*>(self)->sent_to_page();
+            }
+        },
+        this));
     connections_.push_back(connect(
         view_.get(), "web-process-terminated",
         +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
@@ -315,7 +327,6 @@ gboolean GtkWebWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto& window = *static_cast<GtkWebWindow*>(self);
-    window.sent_to_page();
     if (event->button == kBackButton || event->button == kForwardButton) {
         return window.side_button(event, true);
     }
@@ -357,11 +368,7 @@ gboolean GtkWebWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
     key.shift = (event->state & GDK_SHIFT_MASK) != 0;
     key.alt = (event->state & GDK_MOD1_MASK) != 0;
     key.super = (event->state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) != 0;
-    if (window.events_.key_pressed(window, key)) {
-        return TRUE;
-    }
-    window.sent_to_page();
-    return FALSE;
+    return window.events_.key_pressed(window, key) ? TRUE : FALSE;
 }
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {

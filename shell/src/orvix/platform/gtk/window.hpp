@@ -79,7 +79,7 @@ class GtkWebWindow final : public Window {
     void request_fullscreen(bool fullscreen);
     bool is_fullscreen() const; // as the window manager has made it
     void report_maximized();
-    // Tells the shell that the page has something to take up: input, a script.
+    // Tells the shell that the page has something to take up: a script, input.
     void sent_to_page();
     // Runs `callback` with this window from the main loop, once; the source is kept in
     // `slot`, so that releasing the window cancels it.
