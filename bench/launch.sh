@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and memory on the current display: Kāvo, the minimal WebKitGTK program with the
-# engine's defaults and with Kāvo's engine settings, and Chromium in app mode showing the same
-# page, launched in turns (each round starts with the next program). Every launch starts from
+# engine's defaults and with Kāvo's engine settings, Chromium in app mode showing the same
+# page, and Kāvo with its web process outside the engine's sandbox, launched in turns (each round starts with the next program). Every launch starts from
 # the same state: each program has its own data, cache and configuration folders (Chromium its
 # profile inside them), made by one unmeasured launch and copied back in place before each
 # measured one, so that no launch inherits what the one before it left (a session to restore,
@@ -18,6 +18,8 @@ trap 'rm -rf "$state"' EXIT
 kavo=("$build/kavo/kavo")
 minimal=("$build/bench/bench_minimal_page" "$page")
 tuned=("$build/bench/bench_minimal_page" --tuned "$page")
+# Kāvo with its web process outside the engine's sandbox: what the sandbox costs.
+unsandboxed=(/usr/bin/env WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 "$build/kavo/kavo")
 # The flags keep Chromium off the network and out of its first-run screens.
 chromium=("$(command -v chromium)" "--app=$page" "--user-data-dir=$state/chromium/run/profile"
   --window-size=800,600 --no-first-run --disable-background-networking
@@ -45,7 +47,7 @@ mib() {
   awk -v k="$1" 'BEGIN { print k / 1024 }'
 }
 
-programs=(kavo minimal tuned chromium)
+programs=(kavo minimal tuned chromium unsandboxed)
 for name in "${programs[@]}"; do
   launch "$name" >/dev/null
   cp -a "$state/$name/run" "$state/$name/kept"
@@ -56,11 +58,12 @@ for round in $(seq "$rounds"); do
     name=${programs[$(((round + turn) % ${#programs[@]}))]}
     read -r ms[$name] kib[$name] _ _ resident[$name] < <(launch "$name")
   done
-  for floor in minimal tuned chromium; do
+  for floor in minimal tuned chromium unsandboxed; do
     case $floor in
       minimal) label="minimal WebKitGTK program" ;;
       tuned) label="minimal program, Kāvo engine settings" ;;
       chromium) label="Chromium app mode" ;;
+      unsandboxed) label="Kāvo without the web process's sandbox" ;;
     esac
     printf 'start-up: process start to first number on screen\tms\tlower\t%s\t%s\t%s\n' \
       "$label" "${ms[kavo]}" "${ms[$floor]}"

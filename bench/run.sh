@@ -33,8 +33,11 @@ step "$(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loa
 step "command round trip: greet against the raw script message (about two minutes)"
 timeout 400 "$with_display" "$build/bench/bench_round_trip" >>"$samples"
 
-step "start-up and memory: Kāvo against the minimal program (as it comes and tuned as Kāvo) and Chromium, $rounds launches each"
-timeout 400 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
+step "start-up and memory: Kāvo against the minimal program (as it comes and tuned as Kāvo), Chromium and itself without the sandbox, $rounds launches each"
+timeout 500 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
+
+step "idle: Kāvo against the tuned minimal program, a minute each, 3 rounds (about seven minutes)"
+timeout 600 "$with_display" "$root/bench/idle.sh" "$build" 3 60 >>"$samples"
 
 step "size of the stripped executables"
 strip -o "$work/kavo" "$build/kavo/kavo"
@@ -135,6 +138,7 @@ awk -F'\t' '
     target["memory: PSS", "Chromium app mode"] = "ratio <= 0.667"
     target["size:"] = "value <= 500"
     target["page scheme: serve"] = "ratio <= 1.25"
+    target["idle:"] = "ratio <= 1.1"
   }
   function target_of(f,    key, parts) {
     for (key in target) {

@@ -33,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The dependencies are the packages of the shared libraries the executable links,
 # found by dpkg-shlibdeps, so they follow whatever the build linked against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Besides them, what the engine starts the web process's sandbox with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, xdg-dbus-proxy")
 # Symbols are of no use to the package's users.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

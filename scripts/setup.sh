@@ -9,6 +9,8 @@ run_packages=(
   g++ cmake make pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libexpected-dev
   libasio-dev
+  # the web process's sandbox, which the engine starts it in
+  bubblewrap xdg-dbus-proxy
 )
 # Where there is no display, run.sh shows the app on a virtual one with a window manager,
 # waits for its window and page, and takes a screenshot.

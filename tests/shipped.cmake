@@ -20,6 +20,17 @@ if(ORVIX_BACKEND STREQUAL "gtk")
   add_test(NAME e2e_window
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh
                    $<TARGET_FILE:kavo>)
+  # The stored bound through a full disk and a read-only data folder, on file systems of the
+  # test's own.
+  add_test(NAME e2e_storage_full
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/storage_full_test.sh
+                   $<TARGET_FILE:kavo>)
+  set_tests_properties(e2e_storage_full PROPERTIES SKIP_RETURN_CODE 77)
+  # The web process in the engine's sandbox: a mount namespace of its own, no home folder.
+  add_test(NAME e2e_sandbox
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sandbox_test.sh
+                   $<TARGET_FILE:kavo>)
+  set_tests_properties(e2e_sandbox PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME e2e_web_process_crash
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
                    $<TARGET_FILE:kavo>)

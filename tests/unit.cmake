@@ -22,7 +22,8 @@ add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_t
 # single-instance handshake's decisions.
 if(ORVIX_BACKEND STREQUAL "gtk")
   target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
-                                    unit/activation_test.cpp)
+                                    unit/activation_test.cpp unit/sandbox_test.cpp
+                                    unit/stored_data_test.cpp)
 endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)
@@ -35,6 +36,10 @@ add_executable(window_logic_tests unit/zoom_state_test.cpp unit/system_quit_test
 target_include_directories(window_logic_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
 target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warnings)
 orvix_add_suite(window_logic_tests)
+
+add_executable(page_watch_tests unit/page_watch_test.cpp)
+target_link_libraries(page_watch_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
+orvix_add_suite(page_watch_tests)
 
 # A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop;
 # when the quit has waited long enough for a page.

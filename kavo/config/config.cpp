@@ -15,6 +15,8 @@ orvix::Config config() {
     config.global_api = true;
     config.frontend_dist = "../src";
     config.icons = {"icons/icon.icns"};
+    // The page never works for long: a page that takes ten seconds is stuck.
+    config.unanswered_page_limit = std::chrono::seconds(10);
     return config;
 }
 

@@ -31,10 +31,11 @@ check "version" 2.0.4 "$(field Version)"
 [ -n "$(field Maintainer)" ] || check "maintainer" "a maintainer" ""
 [ -n "$(field Description)" ] || check "description" "a description" ""
 
-# Depends: runtime libraries only, each one a package installed here at a version that
-# satisfies the constraint, so the package installs where the app was built.
+# Depends: runtime libraries and the web process's sandbox only, each one a package installed
+# here at a version that satisfies the constraint, so the package installs where the app was
+# built.
 depends=$(field Depends)
-for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
+for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 bubblewrap xdg-dbus-proxy; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || check "Depends holds $library" yes no
 done
 while read -r name op version; do

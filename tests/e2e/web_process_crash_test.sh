@@ -21,7 +21,13 @@ web_process() { # <old pid or ""> <seconds>
   local deadline=$((SECONDS + $2)) pid
   while [ $SECONDS -lt $deadline ]; do
     pid=$(pgrep -P "$app" -f WebKitWebProcess | head -n 1 || true)
-    if [ -n "$pid" ] && [ "$pid" != "$1" ]; then
+    # In the engine's sandbox, the process that shows the page is the last below the
+    # sandbox's launcher, once the launcher has started it.
+    while [ -n "$pid" ] && child=$(pgrep -P "$pid" | head -n 1); do
+      pid=$child
+    done
+    if [ -n "$pid" ] && [ "$pid" != "$1" ] &&
+      [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ]; then
       echo "$pid"
       return 0
     fi

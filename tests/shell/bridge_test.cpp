@@ -200,8 +200,8 @@ TEST_F(WebViewTest, AnEvaluationOutlivingItsWindowAnswersNoOne) {
     EXPECT_EQ(answers, 0);
 }
 
-// A page from a loopback HTTP server: a remote page, for which no group command is
-// granted, while the application's own command still answers.
+// A page from a loopback HTTP server: a window whose own page is remote, for which nothing
+// is granted, and a window of the app's own page that is told to go there.
 class RemotePageTest : public WebViewTest {
   protected:
     void SetUp() override {
@@ -223,12 +223,11 @@ class RemotePageTest : public WebViewTest {
                     write(client, page.data(), page.size()) < 0) {
                     break;
                 }
+                ++served_;
                 close(client);
             }
         });
-        WindowConfig config = main_window();
-        config.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-        open(config);
+        remote_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
     }
 
     void TearDown() override {
@@ -240,16 +239,53 @@ class RemotePageTest : public WebViewTest {
 
     int server_ = -1;
     std::thread serving_;
+    std::atomic<int> served_ = 0;
+    std::string remote_;
 };
 
-TEST_F(RemotePageTest, GetsNoGroupCommandButGreetStillAnswers) {
+TEST_F(RemotePageTest, GetsNoCommandAtAll) {
+    WindowConfig config = main_window();
+    config.url = remote_;
+    open(config);
     ASSERT_EQ(eval("return document.title;"), "far");
-    for (const char* command : {"plugin:window|minimize", "plugin:window|title", "plugin:app|name",
-                                "plugin:event|listen", "plugin:path|join"}) {
+    // Group commands, the app's own command and the channel fetch alike: nothing in the
+    // permission set grants this origin anything.
+    for (const char* command :
+         {"plugin:window|minimize", "plugin:window|title", "plugin:app|name", "plugin:event|listen",
+          "plugin:path|join", "greet", "plugin:__ORVIX_CHANNEL__|fetch"}) {
         EXPECT_EQ(invoke(command, "{}"),
                   err("Command " + std::string(command) + " not allowed by ACL"));
     }
-    EXPECT_EQ(invoke("greet", "{ name: 'far' }"), ok("Hello, far" + kGreeting));
+}
+
+// A link or a script of the app's page that sends its window elsewhere: the remote page is
+// asked for, but never shown, and the app's page stays with every command it had.
+TEST_F(RemotePageTest, TheAppsWindowStaysOnItsOwnPage) {
+    open(main_window());
+    ASSERT_EQ(eval("window.before = true; return true;"), true);
+    const std::string address = json(remote_).dump();
+    const std::vector<std::string> ways = {
+        "location.href = " + address,
+        "document.body.insertAdjacentHTML('beforeend', '<a id=far href=' + " + address +
+            " + '>far</a>'); document.getElementById('far').click()",
+    };
+    for (const std::string& how : ways) {
+        const int before = served_;
+        ASSERT_EQ(eval(how + "; return true;"), true) << how;
+        // The loop runs while the page is asked: the navigation goes on from it.
+        for (int attempt = 0; attempt < 250 && served_ == before; ++attempt) {
+            eval("return true;");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GT(served_, before) << how << ": the navigation never asked for the page";
+        // Had the remote page been let in, its title would show within a moment.
+        EXPECT_EQ(wait_for("document.title === 'far' ? 'far' : location.href", "far"),
+                  "orvix://localhost")
+            << how;
+        EXPECT_EQ(eval("return window.before === true;"), true) << how << ": the page was replaced";
+    }
+    EXPECT_EQ(invoke("plugin:window|title"), ok("kavo"));
+    EXPECT_EQ(invoke("greet", "{ name: 'near' }"), ok("Hello, near" + kGreeting));
 }
 
 } // namespace

@@ -46,3 +46,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace orvix
+
+namespace orvix {
+namespace {
+
+struct MainFrameCase {
+    const char* window;
+    const char* address;
+    bool shown;
+};
+
+class MainFrameMayShow : public testing::TestWithParam<MainFrameCase> {};
+
+TEST_P(MainFrameMayShow, OnlyTheWindowsOwnOrigin) {
+    EXPECT_EQ(main_frame_may_show(GetParam().window, GetParam().address), GetParam().shown)
+        << GetParam().window << " showing " << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, MainFrameMayShow,
+    testing::Values(
+        // The app's own pages, however they are addressed.
+        MainFrameCase{"orvix://localhost", "orvix://localhost", true},
+        MainFrameCase{"orvix://localhost", "orvix://localhost/other.html?x#y", true},
+        MainFrameCase{"orvix://localhost/index.html", "orvix://localhost", true},
+        // Everything else: the web, a look-alike host, another port, no origin at all.
+        MainFrameCase{"orvix://localhost", "https://example.com/", false},
+        MainFrameCase{"orvix://localhost", "http://localhost/", false},
+        MainFrameCase{"orvix://localhost", "orvix://localhost.evil/", false},
+        MainFrameCase{"orvix://localhost", "orvix://localhost:1430/", false},
+        MainFrameCase{"orvix://localhost", "orvix://user@localhost.evil/", false},
+        MainFrameCase{"orvix://localhost", "about:blank", false},
+        MainFrameCase{"orvix://localhost", "data:text/html,<p>x", false},
+        MainFrameCase{"orvix://localhost", "file:///etc/passwd", false},
+        MainFrameCase{"orvix://localhost", "", false},
+        // A window whose page is remote stays on that origin; default ports and case as a
+        // browser compares them.
+        MainFrameCase{"https://app.example/", "https://APP.example:443/next", true},
+        MainFrameCase{"https://app.example/", "http://app.example/", false},
+        MainFrameCase{"https://app.example/", "orvix://localhost", false},
+        // A window without an origin of its own shows nothing.
+        MainFrameCase{"about:blank", "about:blank", false}));
+
+} // namespace
+} // namespace orvix

@@ -262,9 +262,12 @@ TEST(Dispatch, ChecksGroupCommandsAgainstTheAppsPermissionSet) {
             // Granted: the group sees the command part and the grants that admitted it.
             {"plugin:window|minimize", "main", {}, saw("minimize", 1)},
             {"plugin:window|close", "main", {}, saw("close", 1)},
-            // Bare names are not checked: this set has no manifest for the app's commands.
+            // Bare names from the app's own pages are not checked: this set has no manifest
+            // for the app's commands. From a page of another origin they are, and refused.
             {"greet", "main", {}, saw("greet", 0)},
-            {"greet", "other", remote, saw("greet", 0)},
+            {"greet", "other", {}, saw("greet", 0)},
+            {"greet", "main", remote, failure("Command greet not allowed by ACL")},
+            {"Greet", "main", remote, failure("Command Greet not allowed by ACL")},
             {"Greet", "main", {}, failure("Command Greet not found")},
             {"", "main", {}, failure("Command  not found")},
             // Refused before any group is looked up: not granted, another window, a remote
@@ -292,12 +295,54 @@ TEST(Dispatch, ChecksGroupCommandsAgainstTheAppsPermissionSet) {
             {"plugin:tray|new", "main", {}, failure("plugin tray not found")},
             // Granted, but the group does not know the command.
             {"plugin:window|is_focused", "main", {}, failure("Command is_focused not found")},
-            // The channel fetch needs no grant, from any window or page.
-            {"plugin:__ORVIX_CHANNEL__|fetch", "other", remote, saw("fetch", 0)},
+            // The channel fetch needs no grant, from any window of the app's own pages; a
+            // page of another origin gets no command the set does not grant it.
+            {"plugin:__ORVIX_CHANNEL__|fetch", "other", {}, saw("fetch", 0)},
+            {"plugin:__ORVIX_CHANNEL__|fetch", "main", remote,
+             failure("Command plugin:__ORVIX_CHANNEL__|fetch not allowed by ACL")},
             {"plugin:__ORVIX_CHANNEL__|fetch|x",
              "main",
              {},
              failure("Command plugin:__ORVIX_CHANNEL__|fetch|x not allowed by ACL")},
+        });
+}
+
+// A set without a manifest for the app's commands that grants one remote origin a group
+// command and an app command: that origin gets those two and nothing else; every other one,
+// and the app's own pages for the remote grants, get none of them.
+constexpr std::string_view kTrustedUrls[] = {"https://trusted.example/*"};
+constexpr std::string_view kTrustedWindows[] = {"main"};
+constexpr GrantTarget kTrustedMain{PageContext::remote, kTrustedUrls, kTrustedWindows, {}};
+constexpr Grant kTrustedGrant[] = {{&kTrustedMain, nullptr}};
+constexpr CommandGrants kRemoteGrants[] = {
+    {"greet", kTrustedGrant},
+    {"plugin:window|minimize", kTrustedGrant},
+};
+constexpr PermissionSet kRemoteFixture{{}, kRemoteGrants, {}, {}, {}, false};
+
+TEST(Dispatch, APageOfAnotherOriginGetsOnlyWhatThatOriginIsGranted) {
+    const HandlerMap groups = {{"window", taking({"minimize", "close"})}};
+    const Handler app = taking({"greet", "shout"});
+    const std::string trusted = "https://trusted.example/app";
+    const std::string other = "https://trusted.example.evil/app";
+    expect_dispatch(
+        kRemoteFixture, groups, app,
+        {
+            {"greet", "main", trusted, saw("greet", 1)},
+            {"plugin:window|minimize", "main", trusted, saw("minimize", 1)},
+            {"shout", "main", trusted, failure("Command shout not allowed by ACL")},
+            {"plugin:window|close", "main", trusted,
+             failure("Command plugin:window|close not allowed by ACL")},
+            {"greet", "other", trusted, failure("Command greet not allowed by ACL")},
+            {"greet", "main", other, failure("Command greet not allowed by ACL")},
+            {"plugin:window|minimize", "main", other,
+             failure("Command plugin:window|minimize not allowed by ACL")},
+            // The app's own page: its commands unchecked, the remote grant none of its own.
+            {"shout", "main", {}, saw("shout", 0)},
+            {"plugin:window|minimize",
+             "main",
+             {},
+             failure("Command plugin:window|minimize not allowed by ACL")},
         });
 }
 

@@ -3,6 +3,7 @@
 #include "orvix/error.hpp"
 #include "orvix/semver.hpp"
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ struct Config {
     std::string copyright;          // empty: not set; the About panel gets none
     // Each service's section of the settings, a JSON text, by service name.
     std::map<std::string, std::string> plugins;
+    // How long a page may leave what the shell sent it (input, a script) untaken before its
+    // web process is ended and the page loaded again. Long enough by default for a page
+    // that does long work on its main thread.
+    std::chrono::seconds unanswered_page_limit{30};
 };
 
 struct PackageInfo {

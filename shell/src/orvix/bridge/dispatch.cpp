@@ -12,8 +12,11 @@ void dispatch(const PermissionSet& acl, const HandlerMap& groups, const Handler&
               Request request, const Responder& respond) {
     const std::string full = request.command;
     const bool group_command = full.starts_with(kGroupPrefix);
+    // A page of another origin than the app's own reaches only what the permission set grants
+    // that origin: the app's own commands too, though it has no manifest for them.
+    const bool remote = request.remote_url.has_value();
 
-    if ((group_command || acl.has_app_manifest) && full != kChannelFetch) {
+    if (remote || ((group_command || acl.has_app_manifest) && full != kChannelFetch)) {
         std::optional<std::string_view> remote_url;
         if (request.remote_url) {
             remote_url = *request.remote_url;

@@ -47,6 +47,9 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
     setup.shell_world = kShellWorld;
     setup.shell_scripts = shell_world_scripts();
     setup.ephemeral = window.incognito;
+    setup.main_frame_may_show = [own = setup.url](std::string_view address) {
+        return main_frame_may_show(own, address);
+    };
 #if ORVIX_DEV
     // The frontend folder as it is on disk, watched: an edit shows at the next reload.
     setup.watched_folder = dev::frontend_folder();

@@ -63,6 +63,9 @@ struct WebViewSetup {
     std::vector<std::string> shell_scripts;
     bool ephemeral = false; // a data store that keeps nothing after the run
     std::function<Response(std::string_view url)> serve;
+    // Whether the main frame may show a document from this address; one it may not is not
+    // shown at all.
+    std::function<bool(std::string_view address)> main_frame_may_show;
 #if ORVIX_DEV
     // A development build's frontend folder: the page is reloaded when a file in it changes,
     // and the engine's inspector is at hand.
@@ -106,6 +109,10 @@ struct WindowEvents {
     // A key press the shell may take before the page; true when it took it.
     std::function<bool(Window&, const KeyPress&)> key_pressed;
     std::function<void(Window&, const SideButton&)> side_button;
+    // Something went to the page that it should take up soon: a script, or input the engine
+    // has seen it leave untaken for a while. The shell checks then that the page still
+    // answers; nothing else wakes it to ask.
+    std::function<void(Window&)> sent_to_page;
     // The window is gone. Its owner may delete the object now, and nothing of it calls back
     // afterwards.
     std::function<void(Window&)> destroyed;

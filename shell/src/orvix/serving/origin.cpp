@@ -78,4 +78,9 @@ std::string allow_origin(std::string_view address) {
     return origin;
 }
 
+bool main_frame_may_show(std::string_view window_address, std::string_view address) {
+    const std::string own = allow_origin(window_address);
+    return own != "null" && allow_origin(address) == own;
+}
+
 } // namespace orvix

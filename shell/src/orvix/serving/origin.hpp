@@ -10,4 +10,9 @@ namespace orvix {
 // address has one. An address on the "data" scheme or without a host gives "null".
 std::string allow_origin(std::string_view address);
 
+// Whether a window that loads `window_address` may show `address` in its main frame: only
+// documents of the window's own origin get the bridge and its key, so an address of any
+// other origin (or of none, such as "about:blank") is refused there.
+bool main_frame_may_show(std::string_view window_address, std::string_view address);
+
 } // namespace orvix

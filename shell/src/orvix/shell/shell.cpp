@@ -163,6 +163,7 @@ platform::WindowEvents Shell::window_events() {
                                                              b.x, b.y, b.screen_x, b.screen_y,
                                                              b.ctrl, b.meta, b.shift, b.alt}));
     };
+    events.sent_to_page = [this](platform::Window& window) { watch_page(window.label()); };
     events.destroyed = [this](platform::Window& gone) {
         const std::string label = gone.label();
         events_->forget(label);
@@ -196,10 +197,7 @@ Result<platform::Window*> Shell::open(const WindowConfig& config) {
     }
     auto added = windows_.add(*std::move(window), config);
     if (added) {
-        const std::uint64_t opened = ++openings_;
-        hangs_.insert_or_assign(config.label, HangWatch{opened, 0, false, 0, false});
-        loop_->run_after(std::chrono::seconds(2),
-                         [this, label = config.label, opened] { watch_page(label, opened); });
+        hangs_.insert_or_assign(config.label, HangWatch{.opened = ++openings_});
     }
     return added;
 }
@@ -237,7 +235,7 @@ void Shell::on_web_process_ended(platform::Window& window) {
     bridge_.forget(label);
     auto& hang = hangs_[label];
     ++hang.process; // what was asked of the ended process is answered by no one
-    hang.asked = false;
+    hang.asked = hang.sent_again = false;
     const bool hung = std::exchange(hang.ended, false);
     // Ended for not answering or on its own alike, it counts against the same budget.
     const bool again = restarts_[label].allow(RestartBudget::Clock::now());
@@ -252,37 +250,71 @@ void Shell::on_web_process_ended(platform::Window& window) {
 }
 
 // A page stuck in its script (an endless loop) answers nothing, and the window shows its last
-// frame for good. Every two seconds the page is asked to run an empty script; a page that
-// leaves an ask unanswered through five turns of this watch (ten seconds; turns, not the
-// clock, so that time this loop itself spent busy is not held against the page) gets no
-// warning: its web process is ended, and the crash recovery above loads the page again in
-// a new one. The window stays, and so does what the page stored. A message from the page
-// answers for it as well.
-void Shell::watch_page(const std::string& label, std::uint64_t opened) {
-    constexpr std::chrono::seconds kEvery(2);
-    constexpr int kLongest = 5;
-    Windows::Entry* entry = windows_.find(label);
+// frame for good. The engine itself notices only input the page leaves untaken, so the shell
+// asks: whenever something goes to the page (a script, or input the engine saw it leave
+// untaken for a few seconds), the page is asked to run an empty script, and a page that leaves the
+// ask unanswered through the app's limit in one-second turns of this watch (turns, not the clock,
+// so that time this loop itself spent busy is not held against the page) gets no warning: its web
+// process is ended, and the crash recovery above loads the page again in a new one. The window
+// stays, and so does what the page stored. A message from the page answers for it as well. Nothing
+// is asked while nothing goes to the page: an idle app wakes for nothing.
+void Shell::watch_page(const std::string& label) {
     const auto watch = hangs_.find(label);
-    if (entry == nullptr || watch == hangs_.end() || watch->second.opened != opened) {
+    // A quit waits for the pages already, and an ask of its own would only hold it up.
+    if (watch == hangs_.end() || (settling_ && !settling_->done)) {
+        return;
+    }
+    HangWatch& hang = watch->second;
+    if (hang.watching) {
+        hang.sent_again = true; // asked again at the next turn
+        return;
+    }
+    hang.watching = true;
+    ask_page(label);
+    loop_->run_after(std::chrono::seconds(1),
+                     [this, label, opened = hang.opened] { watch_turn(label, opened); });
+}
+
+void Shell::ask_page(const std::string& label) {
+    Windows::Entry* entry = windows_.find(label);
+    HangWatch& hang = hangs_.at(label);
+    if (entry == nullptr || hang.asked) {
+        hang.sent_again = false;
+        return;
+    }
+    hang.asked = true; // first: the ask itself goes to the page
+    hang.waited = 0;
+    entry->window->evaluate("", [this, label, opened = hang.opened,
+                                 process = hang.process](const Result<std::string>&) {
+        const auto answered = hangs_.find(label);
+        if (answered != hangs_.end() && answered->second.opened == opened &&
+            answered->second.process == process) {
+            answered->second.asked = false;
+        }
+    });
+    hang.sent_again = false; // the ask comes after what went before it, itself included
+}
+
+void Shell::watch_turn(const std::string& label, std::uint64_t opened) {
+    const auto watch = hangs_.find(label);
+    if (windows_.find(label) == nullptr || watch == hangs_.end() ||
+        watch->second.opened != opened) {
         return; // the window is gone
     }
     HangWatch& hang = watch->second;
     if (!hang.asked) {
-        hang.asked = true;
-        hang.waited = 0;
-        entry->window->evaluate(
-            "", [this, label, opened, process = hang.process](const Result<std::string>&) {
-                const auto answered = hangs_.find(label);
-                if (answered != hangs_.end() && answered->second.opened == opened &&
-                    answered->second.process == process) {
-                    answered->second.asked = false;
-                }
-            });
-    } else if (++hang.waited >= kLongest && !hang.ended) {
+        if (!hang.sent_again) {
+            hang.watching = false; // answered, and nothing since: the watch sleeps
+            return;
+        }
+        ask_page(label);
+    } else if (++hang.waited >= context_.config.unanswered_page_limit.count() && !hang.ended) {
         hang.ended = true;
-        entry->window->end_web_process();
+        hang.watching = false;
+        windows_.find(label)->window->end_web_process();
+        return;
     }
-    loop_->run_after(kEvery, [this, label, opened] { watch_page(label, opened); });
+    loop_->run_after(std::chrono::seconds(1), [this, label, opened] { watch_turn(label, opened); });
 }
 
 bool Shell::on_key(platform::Window& window, const platform::KeyPress& key) {

@@ -57,13 +57,16 @@ class Shell {
     void emit_to_window(const std::string& label, std::string_view event,
                         std::function<void()> done);
     void on_web_process_ended(platform::Window& window);
-    // Asks the window's page now and then whether it answers; a page that does not for a
-    // while has its web process ended.
-    void watch_page(const std::string& label, std::uint64_t opened);
+    // Something went to the window's page: the watch checks that it still answers.
+    void watch_page(const std::string& label);
+    void ask_page(const std::string& label);
+    void watch_turn(const std::string& label, std::uint64_t opened);
     struct HangWatch {
         std::uint64_t opened = 0;  // which opening of a window by this label is watched
         std::uint64_t process = 0; // counts the page's web processes: an answer to an ask
                                    // made of an earlier one counts for nothing
+        bool watching = false;     // a turn of the watch is due
+        bool sent_again = false;   // more went to the page since the ask went out
         bool asked = false;        // an ask is out, unanswered
         int waited = 0;            // turns of the watch the ask has gone unanswered
         bool ended = false;        // the process was ended here: its end is no crash

@@ -31,6 +31,15 @@ API_AVAILABLE(macos(11.0))
 
 @interface WKFrameInfo : NSObject <NSCopying>
 - (BOOL)isMainFrame;
+@end
+
+typedef NS_ENUM(NSInteger, WKNavigationActionPolicy) {
+    WKNavigationActionPolicyCancel,
+    WKNavigationActionPolicyAllow,
+};
+
+@interface WKNavigationAction : NSObject
+- (nullable WKFrameInfo*)targetFrame;
 - (NSURLRequest*)request;
 @end
 
@@ -104,6 +113,9 @@ API_AVAILABLE(macos(10.11))
     didFailProvisionalNavigation:(null_unspecified WKNavigation*)navigation
                        withError:(NSError*)error;
 - (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView API_AVAILABLE(macos(10.11));
 @end
 

@@ -199,6 +199,7 @@ class CocoaWindow final : public Window {
     // The page has loaded (or failed to): the window shows, if it waits to.
     void on_load_ended() { show(); }
     void on_load_committed();
+    bool main_frame_may_show(NSURL* _Nullable url) const;
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
@@ -476,6 +477,10 @@ void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
     [task didReceiveResponse:head.get()];
     [task didReceiveData:[NSData dataWithBytes:response.body.data() length:response.body.size()]];
     [task didFinish];
+}
+
+bool CocoaWindow::main_frame_may_show(NSURL* _Nullable url) const {
+    return !setup_.main_frame_may_show || setup_.main_frame_may_show(utf8([url absoluteString]));
 }
 
 void CocoaWindow::on_load_started() {
@@ -799,6 +804,9 @@ void CocoaWindow::run_script(const std::string& script) {
     ORVIX_ASSERT_MAIN_THREAD();
     if (NSString* text = ns_string(script); text != nil) {
         [view_.get() evaluateJavaScript:text completionHandler:nil];
+        if (events_.sent_to_page) {
+            events_.sent_to_page(*this);
+        }
     }
 }
 
@@ -824,6 +832,9 @@ void CocoaWindow::call(const std::string& body, WKContentWorld* world,
         return;
     }
     auto callback = std::make_shared<std::function<void(Result<std::string>)>>(std::move(done));
+    if (events_.sent_to_page) {
+        events_.sent_to_page(*this);
+    }
     [view_.get() callAsyncJavaScript:function
                            arguments:nil
                              inFrame:nil
@@ -954,6 +965,17 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     if (_window != nullptr) {
         _window->on_load_committed();
     }
+}
+
+// Asked again for each redirect: the main frame never leaves the window's own origin.
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+    (void)webView;
+    WKFrameInfo* target = [navigationAction targetFrame];
+    const bool refused = _window != nullptr && target != nil && [target isMainFrame] &&
+                         !_window->main_frame_may_show([[navigationAction request] URL]);
+    decisionHandler(refused ? WKNavigationActionPolicyCancel : WKNavigationActionPolicyAllow);
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {

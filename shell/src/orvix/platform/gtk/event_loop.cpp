@@ -1,8 +1,11 @@
 #include "orvix/platform/gtk/main_thread.hpp"
+#include "orvix/platform/gtk/sandbox.hpp"
+#include "orvix/platform/gtk/stored_data.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/gtk/window.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -12,8 +15,16 @@ namespace orvix::platform {
 namespace {
 
 using gtk::GtkWebWindow;
+using gtk::no_room_line;
 using gtk::Owned;
 using gtk::Ref;
+using gtk::Room;
+using gtk::room_in;
+
+void tell(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 
 void answer(WebKitURISchemeRequest* request, const Response& response) {
     const Owned<GBytes, g_bytes_unref> bytes(
@@ -95,7 +106,9 @@ class MainQueue {
 
 class GtkEventLoop final : public EventLoop {
   public:
-    explicit GtkEventLoop(Ref<WebKitWebContext> context) : context_(std::move(context)) {}
+    GtkEventLoop(Ref<WebKitWebContext> context, std::string data_folder, bool room_told)
+        : context_(std::move(context)), data_folder_(std::move(data_folder)),
+          room_told_(room_told) {}
     ~GtkEventLoop() override { *alive_ = false; }
 
     int run(std::function<void()> on_ready) override {
@@ -106,6 +119,11 @@ class GtkEventLoop final : public EventLoop {
         on_ready();
         if (!quit_requested_) {
             gtk_main();
+        }
+        // A disk that filled up while the app ran is told of too, once.
+        if (const Room room = room_in(data_folder_); !room_told_ && room != Room::enough) {
+            room_told_ = true;
+            tell(no_room_line(room, data_folder_));
         }
         return exit_code_;
     }
@@ -213,6 +231,8 @@ class GtkEventLoop final : public EventLoop {
 
   private:
     Ref<WebKitWebContext> context_;
+    std::string data_folder_;
+    bool room_told_ = false;
     std::set<std::string, std::less<>> schemes_;
     bool quit_requested_ = false;
     int exit_code_ = 0;
@@ -244,14 +264,28 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     }
     gtk::main_thread_id() = std::this_thread::get_id();
     gtk_window_set_default_icon_name(name.c_str());
-    // The persistent data store: local storage survives a restart.
+    // The persistent data store: local storage survives a restart, and a full disk (the page
+    // never learns of storage errors, so the user is told here).
     const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+    const Room room = gtk::room_in(data.get());
+    gtk::keep_stored_data(data.get(), room);
+    if (room != Room::enough) {
+        tell(gtk::no_room_line(room, data.get()));
+    }
     const gtk::String cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
     const auto store = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
-    return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>(std::move(context)));
+    // The page's process sees nothing of the user's files, where the system allows it.
+    if (const auto line = gtk::no_sandbox_line(gtk::sandbox_needs())) {
+        tell(*line);
+    } else {
+        gtk::leave_out_missing_accessibility_bus();
+        webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    }
+    return std::unique_ptr<EventLoop>(
+        std::make_unique<GtkEventLoop>(std::move(context), data.get(), room != Room::enough));
 }
 
 } // namespace orvix::platform

@@ -12,6 +12,8 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_character.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_key.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sandbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stored_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)

@@ -144,6 +144,19 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
             }
         },
         this));
+    connections_.push_back(connect(view_.get(), "decide-policy", on_policy, this));
+    // The engine times the page's taking up of input itself, and reports a page that has
+    // left it untaken for a few seconds; a script the shell sends is reported as it goes.
+    // Asked of the page at the press itself, a script call upsets a move the compositor
+    // takes over on Wayland.
+    connections_.push_back(connect(
+        view_.get(), "notify::is-web-process-responsive",
+        +[](WebKitWebView* view, GParamSpec*, gpointer self) {
+            if (!webkit_web_view_get_is_web_process_responsive(view)) {
+                static_cast<GtkWebWindow*>(self)->sent_to_page();
+            }
+        },
+        this));
     connections_.push_back(connect(
         view_.get(), "web-process-terminated",
         +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
@@ -309,6 +322,27 @@ gboolean GtkWebWindow::next_message(gpointer self) {
     const auto done = last ? std::move(window.message_turn_) : nullptr;
     window.events_.message(window, next.page_url, JscText(next.text.get()), std::move(next.reply));
     return last ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Decided on the main frame's response, the one place the engine tells the main frame from the
+// others: a document from elsewhere is refused before any of it runs, after redirects too.
+gboolean GtkWebWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self) {
+    const auto& window = *static_cast<GtkWebWindow*>(self);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !window.setup_.main_frame_may_show) {
+        return FALSE;
+    }
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+        return FALSE;
+    }
+    const char* uri =
+        webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+    if (window.setup_.main_frame_may_show(uri != nullptr ? uri : "")) {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 gboolean GtkWebWindow::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -702,6 +736,13 @@ void GtkWebWindow::run_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+    sent_to_page();
+}
+
+void GtkWebWindow::sent_to_page() {
+    if (events_.sent_to_page) {
+        events_.sent_to_page(*this);
+    }
 }
 
 void GtkWebWindow::evaluate(std::string body, std::function<void(Result<std::string>)> done) {
@@ -744,6 +785,7 @@ void GtkWebWindow::call(const std::string& body, const char* world,
             asked->done(std::string(json ? json.get() : "null"));
         },
         new Asked{live_, std::move(done)});
+    sent_to_page();
 }
 
 void GtkWebWindow::end_web_process() {

@@ -58,6 +58,8 @@ class GtkWebWindow final : public Window {
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
     static gboolean next_message(gpointer self);
+    static gboolean on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                              WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
@@ -88,6 +90,8 @@ class GtkWebWindow final : public Window {
     void request_fullscreen(bool fullscreen);
     bool is_fullscreen() const; // as the window manager has made it
     void report_maximized();
+    // Tells the shell that the page has something to take up: a script, input.
+    void sent_to_page();
     // Runs `callback` with this window from the main loop, once; the source is kept in
     // `slot`, so that releasing the window cancels it.
     void schedule(Owned<GSource, drop_source>& slot, GSource* source, GSourceFunc callback);

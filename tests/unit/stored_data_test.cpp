@@ -1,0 +1,80 @@
+#include "orvix/platform/gtk/stored_data.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// What is done in the engine's local-storage folder before it starts, from what is there.
+
+namespace orvix::platform::gtk {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+struct KeepCase {
+    const char* what;
+    Names names;
+    Room room;
+    Pairs restore;
+    Names drop;
+    Pairs keep;
+};
+
+TEST(KeepStoredData, PutsBackWhatTheEngineRemovedAndLinksBeforeAStartWithoutRoom) {
+    const std::string db = "orvix_localhost_0.localstorage";
+    const std::string wal = db + "-wal";
+    const std::vector<KeepCase> cases = {
+        {"nothing stored yet", {}, Room::full, {}, {}, {}},
+        {"room: nothing to do", {db, wal, db + "-shm", "other"}, Room::enough, {}, {}, {}},
+        {"no room: the database and its log linked, the index not",
+         {db, wal, db + "-shm"},
+         Room::full,
+         {},
+         {},
+         {{db, db + ".kept"}, {wal, wal + ".kept"}}},
+        {"read-only: nothing can be linked", {db}, Room::read_only, {}, {}, {}},
+        {"removed since a start without room: put back",
+         {db + ".kept", wal + ".kept"},
+         Room::enough,
+         {{db + ".kept", db}, {wal + ".kept", wal}},
+         {},
+         {}},
+        {"put back and linked again when there is still no room",
+         {db + ".kept"},
+         Room::full,
+         {{db + ".kept", db}},
+         {},
+         {{db, db + ".kept"}}},
+        {"kept or written back by the engine: the link goes",
+         {db, db + ".kept"},
+         Room::enough,
+         {},
+         {db + ".kept"},
+         {}},
+        {"other files, and kept names of no database, are left alone",
+         {"salt", "notes.kept", db + "-shm.kept"},
+         Room::full,
+         {},
+         {},
+         {}},
+    };
+    for (const KeepCase& c : cases) {
+        const KeepPlan plan = plan_keeping(c.names, c.room);
+        EXPECT_EQ(plan.restore, c.restore) << c.what;
+        EXPECT_EQ(plan.drop, c.drop) << c.what;
+        EXPECT_EQ(plan.keep, c.keep) << c.what;
+    }
+}
+
+TEST(KeepStoredData, TheLineNamesTheFolderAndWhy) {
+    EXPECT_EQ(no_room_line(Room::full, "/d/app"),
+              "orvix: the data folder /d/app is full: what the app stores now is not kept, and "
+              "what it stored before stays\n");
+    EXPECT_EQ(no_room_line(Room::read_only, "/d/app"),
+              "orvix: the data folder /d/app is read-only: what the app stores now is not kept, "
+              "and what it stored before stays\n");
+}
+
+} // namespace
+} // namespace orvix::platform::gtk
