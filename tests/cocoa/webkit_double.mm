@@ -118,9 +118,6 @@ static std::string world_name(WKContentWorld* world) {
 @end
 
 @implementation WKFrameInfo
-- (BOOL)isMainFrame {
-    return YES;
-}
 - (id)copyWithZone:(NSZone*)zone {
     (void)zone;
     return [self retain];

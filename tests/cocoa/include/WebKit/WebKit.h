@@ -31,6 +31,7 @@ API_AVAILABLE(macos(11.0))
 
 @interface WKFrameInfo : NSObject <NSCopying>
 - (BOOL)isMainFrame;
+- (NSURLRequest*)request;
 @end
 
 typedef NS_ENUM(NSInteger, WKNavigationActionPolicy) {
