@@ -630,10 +630,20 @@ TEST_F(WindowTest, ReleasesAndKeysHandedToThePageAreCountedForItsPageAlone) {
     platform::WebViewSetup setup = page_setup();
     setup.shell_world = "shell";
     setup.shell_scripts = {"window.count = 0"};
+    NSArray* before_open = [[[NSApp windows] copy] autorelease];
     auto made = loop()->create_window(config, std::move(setup), {});
     ASSERT_TRUE(made.has_value()) << made.error().message;
     window_ = *std::move(made);
-    WKWebView* view = static_cast<WKWebView*>([newest_window() contentView]);
+    NSWindow* shown = nil;
+    for (NSWindow* window in [NSApp windows]) {
+        if ([window isKindOfClass:NSClassFromString(@"OrvixNSWindow")] &&
+            ![before_open containsObject:window]) {
+            shown = window;
+        }
+    }
+    ASSERT_NE(shown, nil);
+    WKWebView* view = static_cast<WKWebView*>([shown contentView]);
+    doubles::finish_navigation(view); // the window shows once its page has loaded
     // The shell's scripts run in its own world, apart from the page's, and so do its questions.
     const auto before = doubles::record(view);
     EXPECT_EQ(before.user_scripts,
@@ -649,7 +659,7 @@ TEST_F(WindowTest, ReleasesAndKeysHandedToThePageAreCountedForItsPageAlone) {
                                           location:at
                                      modifierFlags:0
                                          timestamp:0
-                                      windowNumber:[newest_window() windowNumber]
+                                      windowNumber:[shown windowNumber]
                                            context:nil
                                        eventNumber:0
                                         clickCount:1
@@ -658,7 +668,7 @@ TEST_F(WindowTest, ReleasesAndKeysHandedToThePageAreCountedForItsPageAlone) {
                                     location:at
                                modifierFlags:0
                                    timestamp:0
-                                windowNumber:[newest_window() windowNumber]
+                                windowNumber:[shown windowNumber]
                                      context:nil
                                   characters:@" "
                  charactersIgnoringModifiers:@" "

@@ -188,8 +188,8 @@ Core& core() {
     static Core* made = [] {
         auto context = kavo::make_context();
         check(context.has_value());
-        auto* core =
-            new Core{*std::move(context), {}, orvix::command_table(kavo::commands()), {}, {}, nullptr};
+        auto* core = new Core{
+            *std::move(context), {}, orvix::command_table(kavo::commands()), {}, {}, nullptr};
         orvix::KnownDirectories directories;
         directories.home = "/home/u";
         directories.data = "/home/u/.local/share";
@@ -202,8 +202,8 @@ Core& core() {
                                                                  std::move(deliveries);
                                                          }));
         core->groups.emplace("app", orvix::app_group(core->context.config, core->context.package));
-        core->bridge = std::make_unique<orvix::Bridge>(
-            core->loop, *core->context.permissions, std::string(kKey), core->groups, core->app);
+        core->bridge = std::make_unique<orvix::Bridge>(core->loop, *core->context.permissions,
+                                                       std::string(kKey), core->groups, core->app);
         return core;
     }();
     return *made;
