@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <brotli/encode.h>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -45,7 +46,10 @@ std::string listing_of(const std::vector<File>& files) {
             .append(1, '\0')
             .append(std::to_string(file.size))
             .append(1, '\0')
-            .append(std::to_string(file.changed.time_since_epoch().count()))
+            // In nanoseconds of 64 bits: a Mac's clock counts in 128.
+            .append(std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       file.changed.time_since_epoch())
+                                       .count()))
             .append(1, '\n');
     }
     return listing;
