@@ -37,6 +37,9 @@ if(ORVIX_BACKEND STREQUAL "gtk")
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)
   endforeach()
+  # The accessibility reader's walk over nodes that vanish while it reads them.
+  add_test(NAME e2e_atspi_reader COMMAND /usr/bin/python3
+                                         ${CMAKE_CURRENT_SOURCE_DIR}/e2e/atspi_reader_test.py)
 
   # The window's first frames in both schemes (from the mapping on, read by a small client
   # of the display), shortcuts on other layouts, and its resize border, whose cursors a
