@@ -50,7 +50,9 @@ ended() { # <how>
 stored_bound() {
   local file
   file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
-  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+  # The engine may be writing the file: the read waits for its lock (at most 5 s).
+  sqlite3 -cmd '.timeout 5000' "$file" \
+    "select hex(value) from ItemTable where key = 'kavo_max_range'"
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 

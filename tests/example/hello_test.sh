@@ -37,7 +37,8 @@ app=$!
 window=$(wait_for_window hello 30) || { cat "$work/err" >&2; echo "FAIL: no window titled hello" >&2; exit 1; }
 wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
 wmctrl -ia "$window"
-sleep 0.3
+active_window() { xdotool getactivewindow 2>/dev/null || true; }
+wait_check "the window active" "$window" active_window
 shot "$work/before.png" "$answer_area"
 # The Shout button has the focus: Space presses it; only the command's answer fills the line.
 xdotool key space
