@@ -110,7 +110,7 @@ else
   # pointer, which mutter draws on its output too, is too small to count.
   window_rect() {
     as_user import -window root -crop "${layout_width}x$layout_height+0+0" +repage \
-      "$work/output.png"
+      "$work/output.ppm"
     local columns rows
     columns=$(white_span "${layout_width}x1!" 1)
     rows=$(white_span "1x$layout_height!" 2)
@@ -120,7 +120,7 @@ else
     echo "X=$x0 Y=$y0 WIDTH=$((x1 - x0 + 1)) HEIGHT=$((y1 - y0 + 1))"
   }
   white_span() { # <scale> <field>: the first and last column or row more than 10 % white
-    convert "$work/output.png" -colorspace gray -threshold 95% -scale "$1" -depth 8 txt:- |
+    convert "$work/output.ppm" -colorspace gray -threshold 95% -scale "$1" -depth 8 txt:- |
       awk -F'[,:( )]+' -v f="$2" 'NR > 1 && $3 > 25 { if (first == "") first = $f; last = $f }
         END { if (first != "") print first, last }'
   }
@@ -173,15 +173,14 @@ settled() { # <seconds> <command…>
 # Reads the window until its place and size have held for half a second (at most 10 s): the
 # compositor and the app each take their time over a move, a resize or a change of state.
 settle_geometry() {
-  local last="" steady=0 deadline=$((SECONDS + 10))
+  local last="" since deadline=$((SECONDS + 10))
   while [ $SECONDS -lt $deadline ]; do
     geometry
-    if [ "$X $Y $WIDTH $HEIGHT" = "$last" ]; then
-      steady=$((steady + 1))
-      [ $steady -ge 5 ] && return 0
-    else
-      steady=0
+    if [ "$X $Y $WIDTH $HEIGHT" != "$last" ]; then
       last="$X $Y $WIDTH $HEIGHT"
+      since=$EPOCHREALTIME
+    elif awk -v a="$since" -v b="$EPOCHREALTIME" 'BEGIN { exit !(b - a >= 0.5) }'; then
+      return 0
     fi
     sleep 0.1
   done
@@ -202,13 +201,14 @@ wait_check() { # <what> <expected> <command…>
 # ---- What the page shows ----------------------------------------------------------------
 number_area=800x300+0+150
 label_area=800x80+0+490
-screenshot() { # <file>: the window as it is now
+# Screenshots are taken uncompressed: compressing a whole window takes longer than taking it.
+screenshot() { # <file.ppm>: the window as it is now
   if [ "$compositor" = sway ]; then
-    as_user grim -g "$X,$Y ${WIDTH}x$HEIGHT" "$work/grab.png"
+    as_user grim -t ppm -g "$X,$Y ${WIDTH}x$HEIGHT" "$work/grab.ppm"
   else
-    as_user import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/grab.png"
+    as_user import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/grab.ppm"
   fi
-  cp "$work/grab.png" "$1"
+  cp "$work/grab.ppm" "$1"
 }
 # A screenshot of one area of the window once it holds still (the number's entry animation
 # and the label's fade have ended).
@@ -217,8 +217,8 @@ shot() { # <file> <area>
   sleep 0.2
   for i in $(seq 20); do
     sleep 0.2
-    screenshot "$work/full.png"
-    convert "$work/full.png" -crop "$2" +repage "$1"
+    screenshot "$work/full.ppm"
+    convert "$work/full.ppm" -crop "$2" +repage "$1"
     [ -f "$1.last" ] && compare -metric AE "$1" "$1.last" null: 2>/dev/null && break
     cp "$1" "$1.last"
   done
@@ -247,8 +247,8 @@ blank() { # <file> <area>: whether the area holds nothing but its background col
 changed_shot() { # <before> <file> <area>
   local deadline=$((SECONDS + 5))
   while :; do
-    screenshot "$work/full.png"
-    convert "$work/full.png" -crop "$3" +repage "$2"
+    screenshot "$work/full.ppm"
+    convert "$work/full.ppm" -crop "$3" +repage "$2"
     [ "$(same "$1" "$2" number)" = different ] && break
     [ $SECONDS -lt $deadline ] || return 0
     sleep 0.1
@@ -329,8 +329,8 @@ start() {
   settle_geometry # mutter grows a new window into place
   local deadline=$((SECONDS + 30)) spread=0
   while [ $SECONDS -lt $deadline ]; do
-    screenshot "$work/page.png"
-    spread=$(convert "$work/page.png" -format '%[fx:standard_deviation>0.01]' info:)
+    screenshot "$work/page.ppm"
+    spread=$(convert "$work/page.ppm" -format '%[fx:standard_deviation>0.01]' info:)
     [ "$spread" = 1 ] && break
     sleep 0.2
   done
@@ -341,7 +341,9 @@ stored_bound() { # empty before the first store
   local file
   file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage' 2>/dev/null)
   [ -n "$file" ] || return 0
-  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+  # The engine may be writing the file: the read waits for its lock (at most 5 s).
+  sqlite3 -cmd '.timeout 5000' "$file" \
+    "select hex(value) from ItemTable where key = 'kavo_max_range'"
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 # Waits for the app to end and checks how it ended. Standard error holds the Wayland
