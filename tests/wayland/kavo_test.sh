@@ -111,7 +111,7 @@ else
   window_rect() {
     as_user import -window root -crop "${layout_width}x$layout_height+0+0" +repage \
       "$work/output.ppm"
-    local columns rows
+    local columns rows x0 x1 y0 y1
     columns=$(white_span "${layout_width}x1!" 1)
     rows=$(white_span "1x$layout_height!" 2)
     [ -n "$columns" ] && [ -n "$rows" ] || return 0
