@@ -13,11 +13,11 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-spec = importlib.util.spec_from_file_location(
+found = importlib.util.spec_from_file_location(
     "atspi_reader", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_reader.py")
 )
-reader = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(reader)
+reader = importlib.util.module_from_spec(found)
+found.loader.exec_module(reader)
 
 GONE = "GDBus.Error:org.freedesktop.DBus.Error.UnknownObject: Object does not exist at path /x"
 BROKEN = "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Did not receive a reply"
