@@ -313,11 +313,25 @@ requests() { # <name…>: the named xdg_toplevel requests made so far, in order
 }
 request_count() { grep -cE "xdg_toplevel@[0-9]+\.$1\(" "$work/err" || true; } # <name>
 # Waits until the app has made one more <name> request than <count> (at most 10 s). The
-# request is written as it is sent: a moment later the compositor has read it.
+# request is written as it is made, which may be a while before it reaches the compositor.
 await_request() { # <name> <count before>
   local deadline=$((SECONDS + 10))
   until [ "$(request_count "$1")" -gt "$2" ] || [ $SECONDS -ge $deadline ]; do sleep 0.02; done
   sleep 0.05
+}
+# Waits until the compositor has taken over the resize the app asked for last (at most 10 s):
+# it then tells the window that it is being resized, a configure whose list of states has
+# grown. Before, the compositor may not have the request yet, and would resize from where
+# the pointer is when it comes.
+await_resize_taken() {
+  local deadline=$((SECONDS + 10))
+  until awk '
+      /xdg_toplevel@[0-9]+\.configure\(/ { match($0, /array\[[0-9]+\]/); states = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+      /xdg_toplevel@[0-9]+\.resize\(/ { asked = 1; taken = 0; before = states; next }
+      asked && /xdg_toplevel@[0-9]+\.configure\(/ && states > before { taken = 1 }
+      END { exit !taken }' "$work/err" || [ $SECONDS -ge $deadline ]; do
+    sleep 0.02
+  done
 }
 start() {
   pointer_commands 'move 5 5' # off the window: a hovered button changes colour
@@ -420,16 +434,16 @@ wait_check "moving the window left the bound alone" "$(utf16_hex 1014)" stored_b
 
 # The border inside the window's edges hands a resize to the compositor from the press: by
 # the right edge and by the bottom-right corner, and back; the page sees none of it (a drag
-# it saw would store a bound). The pointer waits after the press until the app has asked
-# for the resize: the compositor resizes from where the pointer is then. The compositor
-# follows the pointer and the app draws each size it is given at their own pace, so the
-# window is read once it has come within one of the pointer's 5 px steps of the travel
-# (the compositor may leave one out at either end) and holds still, or 10 s on.
+# it saw would store a bound). The pointer waits after the press until the compositor has
+# taken the resize over: it resizes from where the pointer is then (on a busy machine the
+# app's request came after the first steps, which were lost). The compositor follows the
+# pointer and the app draws each size it is given at their own pace, so the window is read
+# once it has come within one of the pointer's 5 px steps of the travel (the compositor may
+# leave one out at either end) and holds still, or 10 s on.
 resize_from() { # <x> <y> <dx> <dy>
-  local x=$((X + $1)) y=$((Y + $2)) i chain resizes
-  resizes=$(request_count resize)
+  local x=$((X + $1)) y=$((Y + $2)) i chain
   pointer_commands "move $x $y; down left"
-  await_request resize "$resizes"
+  await_resize_taken
   chain=""
   for i in $(seq 1 8); do
     chain+="sleep 20; move $((x + $3 * i / 8)) $((y + $4 * i / 8)); "
