@@ -74,8 +74,9 @@ CONF
   _compositor_failed
 }
 
-# mutter needs a session bus; the test's own has no services to start on demand. Its output
-# is a window of the virtual display at 0, 0, of the size the dummy mode names.
+# mutter needs a session bus; the test's own has no services to start on demand (its
+# configuration copied into the session, where the user can read it). mutter's output is a
+# window of the virtual display at 0, 0, of the size the dummy mode names.
 _start_mutter() {
   layout_width=1280
   layout_height=800
@@ -87,8 +88,9 @@ _start_mutter() {
   _session_programs+=($!)
   read -r number <"$fifo"
   export DISPLAY=":$number"
-  as_user_background dbus-daemon --nofork --print-address=3 \
-    --config-file="$(dirname "${BASH_SOURCE[0]}")/../unit/fixtures/dbus/session.conf" \
+  local config
+  config=$(session_copy "$(dirname "${BASH_SOURCE[0]}")/../unit/fixtures/dbus/session.conf")
+  as_user_background dbus-daemon --nofork --print-address=3 --config-file="$config" \
     3>"$session/bus-address" 2>/dev/null
   _session_programs+=($!)
   local i
