@@ -170,20 +170,23 @@ settled() { # <seconds> <command…>
   done
   echo "$last"
 }
-# Reads the window until its place and size have held for half a second (at most 10 s): the
+# Reads the window once its place and size have held for half a second (at most 10 s on): the
 # compositor and the app each take their time over a move, a resize or a change of state.
+# mutter fades a window in as it maps it or brings it back, and a window half faded in is not
+# found: until it holds, that counts as a change.
 settle_geometry() {
-  local last="" since deadline=$((SECONDS + 10))
+  local rect last="" since deadline=$((SECONDS + 10))
   while [ $SECONDS -lt $deadline ]; do
-    geometry
-    if [ "$X $Y $WIDTH $HEIGHT" != "$last" ]; then
-      last="$X $Y $WIDTH $HEIGHT"
+    rect=$(window_rect)
+    if [ -z "$rect" ] || [ "$rect" != "$last" ]; then
+      last=$rect
       since=$EPOCHREALTIME
     elif awk -v a="$since" -v b="$EPOCHREALTIME" 'BEGIN { exit !(b - a >= 0.5) }'; then
-      return 0
+      break
     fi
     sleep 0.1
   done
+  geometry
 }
 
 # Waits until `<command…>` prints <expected> (at most 10 s) and checks it.
@@ -355,9 +358,10 @@ stored_bound() { # empty before the first store
   local file
   file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage' 2>/dev/null)
   [ -n "$file" ] || return 0
-  # The engine may be writing the file: the read waits for its lock (at most 5 s).
+  # The engine may be writing the file: the read waits for its lock (at most 5 s). A file the
+  # engine has made but not yet filled has no table: nothing is stored yet.
   sqlite3 -cmd '.timeout 5000' "$file" \
-    "select hex(value) from ItemTable where key = 'kavo_max_range'"
+    "select hex(value) from ItemTable where key = 'kavo_max_range'" 2>/dev/null || true
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 # Waits for the app to end and checks how it ended. Standard error holds the Wayland
