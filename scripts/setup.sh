@@ -33,6 +33,8 @@ test_packages=(
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev
+  # the Wayland suite under GNOME's compositor, nested on the virtual display
+  mutter
   # frames taken as fast as the display gives them (xwd); keyboard layouts (setxkbmap); the
   # pointer's cursor read back (XFixes)
   x11-apps x11-xkb-utils libxfixes-dev

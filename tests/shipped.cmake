@@ -52,6 +52,9 @@ if(ORVIX_BACKEND STREQUAL "gtk")
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)
   endforeach()
+  # The accessibility reader's walk over nodes that vanish while it reads them.
+  add_test(NAME e2e_atspi_reader COMMAND /usr/bin/python3
+                                         ${CMAKE_CURRENT_SOURCE_DIR}/e2e/atspi_reader_test.py)
 
   # The window's first frames in both schemes (from the mapping on, read by a small client
   # of the display), shortcuts on other layouts, and its resize border, whose cursors a
@@ -71,12 +74,17 @@ if(ORVIX_BACKEND STREQUAL "gtk")
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/resize_border_test.sh
                    $<TARGET_FILE:kavo> $<TARGET_FILE:pointer_cursor>)
 
-  # The real executable on a headless Wayland compositor, driven by a virtual pointer and keyboard.
+  # The real executable on two Wayland compositors, with the same cases: headless sway, driven
+  # by a virtual pointer and keyboard, and GNOME's mutter nested on a virtual X display, driven
+  # through that display. Each starts its own, so the two run side by side.
   pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
   add_executable(virtual_pointer wayland/virtual_pointer.cpp)
   target_link_libraries(virtual_pointer PRIVATE PkgConfig::WAYLAND_CLIENT orvix_warnings)
   add_test(NAME e2e_wayland
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh $<TARGET_FILE:kavo>
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh sway $<TARGET_FILE:kavo>
+                   $<TARGET_FILE:virtual_pointer>)
+  add_test(NAME e2e_wayland_mutter
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh mutter $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
   add_test(NAME e2e_single_instance_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/single_instance_wayland_test.sh

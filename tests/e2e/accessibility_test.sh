@@ -33,6 +33,11 @@ watched() {
 }
 # The live regions of a tree, any number written as <number>.
 live_regions() { grep '^live' <<<"$1" | sed -E 's/\t[0-9]+$/\t<number>/'; }
+live_regions_now() { live_regions "$(reader tree)"; }
+# Whether the tree reads the label shown, with a bound above 999.
+label_read() {
+  grep -qP '^live\tpolite\ttrue\tsection\t0 - 1\d\d\d$' <<<"$(reader tree)" && echo yes || echo no
+}
 label_hidden=$(printf 'live\tpolite\ttrue\tsection\t%s\n' '<number>' '')
 
 start
@@ -48,7 +53,7 @@ check "nothing announced but the label" "" \
 
 # With the label hidden again, the tree holds the number's region and the label's, empty.
 # A live region is a section of the page, not the page itself (the document).
-sleep 1
+wait_check "the label hidden again" "$label_hidden" live_regions_now
 tree=$(reader tree)
 check "buttons by role and name" "$(printf 'button\t%s\n' Minimize Maximize Close)" \
   "$(grep '^button' <<<"$tree")"
@@ -66,10 +71,7 @@ check "nothing announced but the number" "" \
 
 # Held, an arrow keeps the label shown: the tree reads it, and its changes are announced.
 xdotool keydown Up
-sleep 0.5
-tree=$(reader tree)
-check "the shown label is read" yes \
-  "$(grep -qP '^live\tpolite\ttrue\tsection\t0 - 10\d\d$' <<<"$tree" && echo yes || echo no)"
+wait_check "the shown label is read" yes label_read
 watch 1.5
 watched
 xdotool keyup Up
@@ -77,8 +79,7 @@ check "the label announced with the bound as it moves" yes \
   "$(grep -qP '^announce\tpolite\ttrue\tsection\t0 - 1\d\d\d$' <<<"$announced" && echo yes || echo no)"
 check "nothing announced but the label" "" \
   "$(grep -vP '^announce\tpolite\ttrue\tsection\t0 - \d+$' <<<"$announced" || true)"
-sleep 2
-check "the hidden label is read as nothing" "$label_hidden" "$(live_regions "$(reader tree)")"
+wait_check "the hidden label is read as nothing" "$label_hidden" live_regions_now
 
 # The buttons do what they say when a screen reader presses them.
 maximized() { xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && echo yes || echo no; }

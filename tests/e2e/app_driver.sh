@@ -37,6 +37,22 @@ find_window() {
   return 1
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; } # X, Y, WIDTH, HEIGHT
+# Reads the window until its place and size have held for half a second (at most 10 s): the
+# window manager takes its time over a move, a resize or a change of state.
+settle_geometry() {
+  local last="" steady=0 deadline=$((SECONDS + 10))
+  while [ $SECONDS -lt $deadline ]; do
+    geometry
+    if [ "$X $Y $WIDTH $HEIGHT" = "$last" ]; then
+      steady=$((steady + 1))
+      [ $steady -ge 5 ] && return 0
+    else
+      steady=0
+      last="$X $Y $WIDTH $HEIGHT"
+    fi
+    sleep 0.1
+  done
+}
 # Read in a subshell: call geometry afterwards to use the new place.
 size() { geometry && echo "${WIDTH}x$HEIGHT"; }
 place() { geometry && echo "$X,$Y"; }
@@ -44,13 +60,13 @@ maximized() {
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && echo yes || echo no
 }
 
-# Waits until `<command…>` prints <expected> (at most 5 s) and checks it.
+# Waits until `<command…>` prints <expected> (at most 10 s) and checks it.
 wait_check() { # <what> <expected> <command…>
-  local what=$1 expected=$2 seen i
+  local what=$1 expected=$2 seen deadline=$((SECONDS + 10))
   shift 2
-  for i in $(seq 50); do
+  while :; do
     seen=$("$@")
-    [ "$seen" = "$expected" ] && break
+    [ "$seen" = "$expected" ] || [ $SECONDS -ge $deadline ] && break
     sleep 0.1
   done
   check "$what" "$expected" "$seen"
@@ -86,6 +102,20 @@ same() { # <file> <file> number|label
   fi
 }
 
+# A shot of <area> once it differs from <before> and holds still, or after 5 s as it is then:
+# a page slow to draw must not pass for one that drew the same.
+changed_shot() { # <before> <file> <area>
+  local deadline=$((SECONDS + 5))
+  while :; do
+    import -silent -window "$window" "$work/full.png"
+    convert "$work/full.png" -crop "$3" +repage "$2"
+    [ "$(same "$1" "$2" number)" = different ] && break
+    [ $SECONDS -lt $deadline ] || return 0
+    sleep 0.1
+  done
+  shot "$2" "$3"
+}
+
 # Does <action…> draw a new number? The same number drawn twice in a row (one chance in a
 # thousand) looks the same, so an unchanged number gets one more try.
 draws() { # <what> <action…>
@@ -94,7 +124,7 @@ draws() { # <what> <action…>
   for _ in 1 2; do
     shot "$work/before.png" "$number_area"
     "$@"
-    shot "$work/after.png" "$number_area"
+    changed_shot "$work/before.png" "$work/after.png" "$number_area"
     [ "$(same "$work/before.png" "$work/after.png" number)" = different ] && return 0
   done
   check "$what draws a number" different same
@@ -113,7 +143,10 @@ stored_bound() {
   local file
   file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage' 2>/dev/null)
   [ -n "$file" ] || return 0
-  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+  # The engine may be writing the file: the read waits for its lock (at most 5 s). A file the
+  # engine has made but not yet filled has no table: nothing is stored yet.
+  sqlite3 -cmd '.timeout 5000' "$file" \
+    "select hex(value) from ItemTable where key = 'kavo_max_range'" 2>/dev/null || true
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 

@@ -23,6 +23,33 @@ from gi.repository import Atspi, GLib  # noqa: E402
 BUTTON_ROLES = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON}
 
 
+def vanished(error):
+    """Whether an AT-SPI error says the node is no longer there. The page replaces nodes as
+    it changes (the number's live region swaps its child for each new number), so a node
+    listed a moment ago may be gone when it is read."""
+    return "UnknownObject" in error.message or "does not exist" in error.message
+
+
+def role_of(node):
+    """The node's role, or None when it has gone."""
+    try:
+        return node.get_role()
+    except GLib.Error as error:
+        if vanished(error):
+            return None
+        raise
+
+
+def name_of(node):
+    """The node's name, or None when it has gone."""
+    try:
+        return node.get_name()
+    except GLib.Error as error:
+        if vanished(error):
+            return None
+        raise
+
+
 def attributes(node):
     try:
         return node.get_attributes() or {}
@@ -60,7 +87,12 @@ def children(node):
 
 
 def walk(node, depth=0):
-    yield node
+    """Every node of the subtree still there, with its role: one gone before its role could
+    be read is left out, with what it held."""
+    role = role_of(node)
+    if role is None:
+        return
+    yield node, role
     if depth < 60:
         for child in children(node):
             yield from walk(child, depth + 1)
@@ -72,11 +104,11 @@ def find_page():
     while time.monotonic() < deadline:
         desktop = Atspi.get_desktop(0)
         for app in children(desktop):
-            if app.get_name() != "kavo":
+            if name_of(app) != "kavo":
                 continue
-            for node in walk(app):
-                if node.get_role() == Atspi.Role.DOCUMENT_WEB and any(
-                    n.get_role() in BUTTON_ROLES for n in walk(node)
+            for node, role in walk(app):
+                if role == Atspi.Role.DOCUMENT_WEB and any(
+                    r in BUTTON_ROLES for _, r in walk(node)
                 ):
                     return node
         time.sleep(0.2)
@@ -85,18 +117,20 @@ def find_page():
 
 
 def tree(page):
-    for node in walk(page):
-        if node.get_role() in BUTTON_ROLES:
-            print(f"button\t{node.get_name()}")
+    for node, role in walk(page):
+        if role in BUTTON_ROLES:
+            name = name_of(node)
+            if name is not None:
+                print(f"button\t{name}")
         live = attributes(node).get("live")
         if live:
             atomic = attributes(node).get("atomic", "false")
-            print(f"live\t{live}\t{atomic}\t{node.get_role_name()}\t{text_of(node)}")
+            print(f"live\t{live}\t{atomic}\t{Atspi.role_get_name(role)}\t{text_of(node)}")
 
 
 def press(page, name):
-    for node in walk(page):
-        if node.get_role() in BUTTON_ROLES and node.get_name() == name:
+    for node, role in walk(page):
+        if role in BUTTON_ROLES and name_of(node) == name:
             if "Action" not in node.get_interfaces() or Atspi.Action.get_n_actions(node) == 0:
                 print(f"the button {name} has no action", file=sys.stderr)
                 sys.exit(1)

@@ -39,14 +39,11 @@ sample_frames() { # <folder> [NAME=value…]
   # The frames a sampling by screenshots is too slow to see: from the mapping until the
   # toolkit first draws, what the display paints the window with.
   "$mapped_colours" 400 60 300 >"$work/mapped" &
-  local probe=$! i
-  for i in $(seq 100); do
-    grep -q ready "$work/mapped" && break
-    sleep 0.05
-  done
+  local probe=$! deadline=$((SECONDS + 30))
+  until grep -q ready "$work/mapped" || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
   env "$@" "$kavo" >"$work/out" 2>"$work/err" &
   app=$!
-  local deadline=$((SECONDS + 30))
+  deadline=$((SECONDS + 30))
   while [ -z "$id" ] && [ $SECONDS -lt $deadline ]; do
     id=$(xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | head -n 1) || true
   done

@@ -28,6 +28,17 @@ contrast() { # <centre x> <bar lightness>
   read -r low high <<<"$(icon_range "$1")"
   echo $(((high - $2) > ($2 - low) ? (high - $2) : ($2 - low)))
 }
+# The contrast once it has reached <at least>, or as it is 5 s on: the page takes the hover
+# and runs its colour's 0.2 s transition in its own time.
+contrast_reaching() { # <centre x> <bar lightness> <at least>
+  local seen deadline=$((SECONDS + 5))
+  while :; do
+    seen=$(contrast "$1" "$2")
+    [ "$seen" -ge "$3" ] || [ $SECONDS -ge $deadline ] && break
+    sleep 0.1
+  done
+  echo "$seen"
+}
 
 for scheme in light dark; do
   if [ "$scheme" = light ]; then
@@ -41,8 +52,7 @@ for scheme in light dark; do
   for x in "${buttons_x[@]}"; do
     resting=$(contrast "$x" "$bar_lightness")
     pointer "$x" 16
-    sleep 0.5 # the colour's 0.2 s transition
-    hovered=$(contrast "$x" "$bar_lightness")
+    hovered=$(contrast_reaching "$x" "$bar_lightness" 40)
     # The resting icons are grey (#a0a0a0 / #666666); hovered, the icon goes to the text
     # colour, the far end from the bar. Its thin strokes are smoothed over two pixels, so
     # even the darkest of them lies part way: about 45 for the dash, 70 for the others.
@@ -60,8 +70,7 @@ for scheme in light dark; do
   wait_check "$scheme: minimized" Iconic sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
   wmctrl -ia "$window"
   wait_check "$scheme: restored" Normal sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
-  sleep 0.5
-  after=$(contrast 708 "$bar_lightness")
+  after=$(contrast_reaching 708 "$bar_lightness" 30)
   check "$scheme: after the restore the icon under the pointer shows (contrast $after)" yes \
     "$([ "$after" -ge 30 ] && echo yes || echo no)"
   pointer 400 300

@@ -46,8 +46,7 @@ sleep 0.3
 grab "$work/label-after.png" "$label_area"
 check "label still shown a moment after" different \
   "$(same "$work/no-label.png" "$work/label-after.png" label)"
-sleep 1.5
-check "label gone after the moment" no "$(label_shown)"
+wait_check "label gone after the moment" no label_shown
 # The held key repeated its step: the bound rose by more than one.
 held=$(stored_bound)
 [ "$held" != "$(utf16_hex 990)" ] && [ "$held" != "$(utf16_hex 989)" ] && repeated=yes || repeated=no
@@ -93,8 +92,7 @@ sleep 0.5
 for _ in 1 2 3; do
   shot "$work/before.png" "$number_area"
   xdotool keydown space
-  sleep 0.5
-  grab "$work/held-1.png" "$number_area"
+  changed_shot "$work/before.png" "$work/held-1.png" "$number_area"
   sleep 1
   grab "$work/held-2.png" "$number_area"
   xdotool keyup space
@@ -117,7 +115,7 @@ minimize_x=708 maximize_x=744 close_x=780
 check "no ring before Tab" no "$(ring $maximize_x)"
 shot "$work/before.png" "$number_area"
 xdotool key Tab Tab
-check "Tab, Tab: Maximize shows its ring" yes "$(ring $maximize_x)"
+wait_check "Tab, Tab: Maximize shows its ring" yes ring $maximize_x
 check "Tab, Tab: Minimize shows none" no "$(ring $minimize_x)"
 xdotool key space
 wait_check "Space on Maximize: maximized" yes maximized
@@ -132,7 +130,7 @@ xdotool key Tab Return # from the page to Minimize again
 wait_check "Tab, Enter: iconic" Iconic sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
 wmctrl -ia "$window"
 wait_check "restored" Normal sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
-check "restored, Minimize keeps the focus" yes "$(ring $minimize_x)"
+wait_check "restored, Minimize keeps the focus" yes ring $minimize_x
 xdotool key Escape
 check "Escape: no ring" no "$(ring $minimize_x)"
 draws "Space after Escape" xdotool key space
@@ -156,7 +154,7 @@ ended "Ctrl+Q after the buttons"
 # ---- Third run: Shift+Tab from the page goes to Close, which Space presses ---------------
 start
 xdotool key shift+Tab
-check "Shift+Tab: Close shows its ring" yes "$(ring $close_x)"
+wait_check "Shift+Tab: Close shows its ring" yes ring $close_x
 xdotool key space
 ended "Shift+Tab, Space on Close"
 

@@ -13,24 +13,23 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/app_driver.sh"
 
 # Presses at <x> <y> in the window, moves by <dx> <dy> in steps of about 4 px, reads the
-# window's size halfway, releases.
-press_move() { # <x> <y> <dx> <dy>
-  local x=$((X + $1)) y=$((Y + $2)) steps i
+# window's size halfway once it is <halfway> (or 10 s on), releases, and reads the window once
+# it holds still.
+press_move() { # <x> <y> <dx> <dy> <halfway>
+  local x=$((X + $1)) y=$((Y + $2)) steps i deadline=$((SECONDS + 10))
   steps=$(((${3#-} > ${4#-} ? ${3#-} : ${4#-}) / 4))
   local chain=(mousemove "$x" "$y" mousedown 1)
   for i in $(seq 1 $((steps / 2))); do
     chain+=(sleep 0.02 mousemove $((x + $3 * i / steps)) $((y + $4 * i / steps)))
   done
   xdotool "${chain[@]}"
-  sleep 0.3
-  halfway=$(size)
+  until halfway=$(size) && [ "$halfway" = "$5" ] || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
   chain=()
   for i in $(seq $((steps / 2 + 1)) "$steps"); do
     chain+=(mousemove $((x + $3 * i / steps)) $((y + $4 * i / steps)) sleep 0.02)
   done
   xdotool "${chain[@]}" sleep 0.1 mouseup 1
-  sleep 0.5
-  geometry
+  settle_geometry
 }
 
 start
@@ -41,12 +40,9 @@ shot "$work/number-before.png" "$number_area"
 
 # The cursor at each point, the pointer coming from the body and from another edge: the
 # border's resize cursors, the page's arrow in the body beside it and on the bar.
-cursor_at() { # <x> <y>
-  xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.3
-  "$pointer_cursor"
-}
 while read -r x y expected; do
-  check "the cursor at $x,$y" "$expected" "$(cursor_at "$x" "$y")"
+  xdotool mousemove $((X + x)) $((Y + y))
+  wait_check "the cursor at $x,$y" "$expected" "$pointer_cursor"
 done <<'CURSORS'
 400 300 left_ptr
   2 300 left_side
@@ -70,17 +66,18 @@ CURSORS
 # Each side and each corner: a press inside the border at <x> <y>, a travel of <dx> <dy>,
 # and the change of the window's width, height and place that follows.
 while read -r edge x y dx dy dw dh dpx dpy; do
-  press_move "$x" "$y" "$dx" "$dy"
-  check "$edge: size" "$((800 + dw))x$((600 + dh))" "$(size)"
-  check "$edge: place" "$((x0 + dpx)),$((y0 + dpy))" "$(place)"
+  press_move "$x" "$y" "$dx" "$dy" "$((800 + dw / 2))x$((600 + dh / 2))"
+  wait_check "$edge: size" "$((800 + dw))x$((600 + dh))" size
+  wait_check "$edge: place" "$((x0 + dpx)),$((y0 + dpy))" place
   check "$edge: resized halfway through the travel" \
     "$((800 + dw / 2))x$((600 + dh / 2))" "$halfway"
   # Back by the same border, from where it is now.
   [ "$x" -lt 400 ] && bx=$x || bx=$((x + dw))
   [ "$y" -lt 300 ] && by=$y || by=$((y + dh))
-  press_move "$bx" "$by" $((-dx)) $((-dy))
-  check "$edge: size again" 800x600 "$(size)"
-  check "$edge: place again" "$origin" "$(place)"
+  press_move "$bx" "$by" $((-dx)) $((-dy)) "$((800 + dw - dw / 2))x$((600 + dh - dh / 2))"
+  wait_check "$edge: size again" 800x600 size
+  wait_check "$edge: place again" "$origin" place
+  geometry
 done <<'CASES'
 east       797 300  40   0 40  0   0   0
 west         2 300 -40   0 40  0 -40   0
@@ -101,7 +98,7 @@ check "resizing stores no bound" "" "$(stored_bound)"
 bound=999
 for spot in "6 450" "793 450" "400 593" "11 589" "788 589" "7 593" "792 592"; do
   read -r x y <<<"$spot"
-  press_move "$x" "$y" 0 -25
+  press_move "$x" "$y" 0 -25 800x600
   bound=$((bound + 5))
   check "a drag at $x,$y: the window keeps its size" 800x600 "$(size)"
   wait_check "a drag at $x,$y: the bound stored" "$(utf16_hex $bound)" stored_bound
@@ -112,9 +109,9 @@ xdotool mousemove $((X + 744)) $((Y + 16)) click 1
 wait_check "maximized" yes maximized
 wait_check "maximized: size" 1280x1024 size
 geometry
-press_move $((WIDTH - 2)) 500 -40 0
-press_move 1 500 40 0
-press_move 640 $((HEIGHT - 2)) 0 -40
+press_move $((WIDTH - 2)) 500 -40 0 1280x1024
+press_move 1 500 40 0 1280x1024
+press_move 640 $((HEIGHT - 2)) 0 -40 1280x1024
 check "maximized: still maximized" yes "$(maximized)"
 check "maximized: the edges resize nothing" 1280x1024 "$(size)"
 wait_check "maximized: the drag at the bottom edge is the page's" "$(utf16_hex $((bound + 8)))" \

@@ -11,112 +11,22 @@
 # their areas, the bound from the page's local-storage file.
 set -euo pipefail
 kavo=$1
-source "$(dirname "$0")/../../scripts/display.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # <what> <expected> <actual>
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected '$2', got '$3'" >&2
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/app_driver.sh"
 
-# Areas of the 800×600 window: each button of the 32 px bar (24 px squares, 12 px apart,
-# 8 px from the right edge), the number in the middle, the range label near the bottom.
+# Each button of the 32 px bar: 24 px squares, 12 px apart, 8 px from the right edge.
 buttons_x=(696 732 768) # minimize, maximize, close
-number_area=800x300+0+150
-label_area=800x80+0+490
 
-# xdotool's search gives up when a window goes away under it, as windows do while an app
-# starts or ends: it searches again.
-find_window() {
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    window=$(wait_for_window kavo 5) && return 0
-    sleep 0.1
-  done
-  return 1
-}
-start() {
-  xdotool mousemove 5 5 # off the window: a hovered button changes colour
-  "$kavo" >"$work/out" 2>"$work/err" &
-  app=$!
-  find_window || { echo "FAIL: no window titled kavo" >&2; exit 1; }
-  wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
-  geometry
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; } # X, Y, WIDTH, HEIGHT
-
-# Waits until `<command…>` prints <expected> (at most 5 s) and checks it.
-wait_check() { # <what> <expected> <command…>
-  local what=$1 expected=$2 seen i
-  shift 2
-  for i in $(seq 50); do
-    seen=$("$@")
-    [ "$seen" = "$expected" ] && break
-    sleep 0.1
-  done
-  check "$what" "$expected" "$seen"
-}
 has_state() { xprop -id "$window" _NET_WM_STATE | grep -q "$1" && echo yes || echo no; }
-maximized() { has_state _NET_WM_STATE_MAXIMIZED_HORZ; }
 hidden() { has_state _NET_WM_STATE_HIDDEN; }
 fullscreen() { has_state _NET_WM_STATE_FULLSCREEN; }
 wm_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
-# Read in a subshell: call geometry afterwards to use the new place.
-size() { geometry && echo "${WIDTH}x$HEIGHT"; }
-place() { geometry && echo "$X,$Y"; }
 
-# A screenshot of one area of the window, once it holds still: the number's entry
-# animation and the label's fade have ended.
-shot() { # <file> <area>
-  local i
-  sleep 0.2
-  for i in $(seq 20); do
-    sleep 0.2
-    import -silent -window "$window" "$work/full.png"
-    convert "$work/full.png" -crop "$2" +repage "$1"
-    [ -f "$1.last" ] && compare -metric AE "$1" "$1.last" null: 2>/dev/null && break
-    cp "$1" "$1.last"
-  done
-  rm -f "$1.last"
-}
-# The same picture, but for the smoothing of edges, which comes out a little differently
-# from one layout to the next: a glyph's edge may land a pixel over. The number is compared
-# at a quarter of its size, where such a shift fades, while another digit still differs in
-# hundreds of pixels. The label's pale text is compared as it is: another bound differs in
-# tens of pixels, each by more than 5 %.
-same() { # <file> <file> number|label
-  local differing
-  if [ "$3" = number ]; then
-    convert "$1" -scale 25% "$work/small-1.png"
-    convert "$2" -scale 25% "$work/small-2.png"
-    differing=$(compare -metric AE -fuzz 20% "$work/small-1.png" "$work/small-2.png" null: 2>&1 ||
-      true)
-    [ "${differing%%.*}" -lt 20 ] && echo same || echo different
-  else
-    compare -metric AE -fuzz 5% "$1" "$2" null: 2>/dev/null && echo same || echo different
-  fi
-}
 # Whether an area holds nothing but its background colour.
 blank() { # <file> <area>
   [[ "$(convert "$1" -crop "$2" +repage -fuzz 10% -format '%@' info: 2>/dev/null)" == 0x0* ]] &&
     echo yes || echo no
-}
-
-# Does <action…> draw a new number? The same number drawn twice in a row (one chance in a
-# thousand) looks the same, so an unchanged number gets one more try.
-draws() { # <what> <action…>
-  local what=$1
-  shift
-  for _ in 1 2; do
-    shot "$work/before.png" "$number_area"
-    "$@"
-    shot "$work/after.png" "$number_area"
-    [ "$(same "$work/before.png" "$work/after.png" number)" = different ] && return 0
-  done
-  check "$what draws a number" different same
 }
 unchanged_number() { # <what> <action…>
   local what=$1
@@ -125,13 +35,6 @@ unchanged_number() { # <what> <action…>
   "$@"
   shot "$work/after.png" "$number_area"
   check "$what leaves the number" same "$(same "$work/before.png" "$work/after.png" number)"
-}
-
-# Moves the pointer to <x> <y> in the window, and goes on with further xdotool commands.
-pointer() { # <x> <y> [command…]
-  local x=$((X + $1)) y=$((Y + $2))
-  shift 2
-  xdotool mousemove "$x" "$y" "$@"
 }
 click_at() { pointer "$1" "$2" click 1; }
 tap() { click_at 400 450; }
@@ -148,34 +51,13 @@ press_move() { # <x> <y> <dx> <dy> [label shot]
   xdotool "${chain[@]}"
   [ -z "${5:-}" ] || shot "$5" "$label_area"
   xdotool mouseup 1
-  sleep 0.5
-  geometry
+  settle_geometry
 }
 drag_up() { press_move 400 450 0 "-$1" "${2:-}"; } # in the body: sets the bound
 
-# The bound as the page stored it, in the persistent data store.
-stored_bound() {
-  local file
-  file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
-  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
-}
-utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
-
-# Waits for the app to end and checks how it ended.
-ended() { # <how>
-  local status=0
-  if ! timeout 10 tail --pid="$app" -f /dev/null; then
-    check "$1: exit" exited "still running"
-    kill "$app"
-  fi
-  wait "$app" || status=$?
-  check "$1: exit status" 0 "$status"
-  check "$1: standard output" "" "$(cat "$work/out")"
-  check "$1: standard error" "" "$(cat "$work/err")"
-}
-
 # ---- First run -------------------------------------------------------------------------
 start
+shot "$work/page.png" "${WIDTH}x$HEIGHT+0+0" # the number's entry animation has ended
 origin=$(place)
 
 # The bar: nothing drawn on it but the three icons, each inside its button.
@@ -206,7 +88,7 @@ check "label shown during a drag" different \
   "$(same "$work/no-label.png" "$work/label-1004.png" label)"
 check "label follows the bound" different \
   "$(same "$work/label-1004.png" "$work/label-1009.png" label)"
-check "bound stored at the release" "$(utf16_hex 1009)" "$(stored_bound)"
+wait_check "bound stored at the release" "$(utf16_hex 1009)" stored_bound
 
 # The buttons. Neither of them draws a number.
 click_at 708 16
@@ -233,7 +115,7 @@ maximize_and_restore() {
   geometry
 }
 unchanged_number "the maximize button, twice" maximize_and_restore
-check "maximize and restore: back in place" "$origin" "$(place)"
+wait_check "maximize and restore: back in place" "$origin" place
 
 # Press and move on the bar's background: the window follows the pointer's travel, and
 # the page sees neither the press nor the release.
@@ -246,7 +128,7 @@ pointer 400 300 sleep 0.05
 pointer 400 500 sleep 0.05
 pointer 400 450
 drag_up 25 "$work/label-1014.png"
-check "moving the window left the bound alone" "$(utf16_hex 1014)" "$(stored_bound)"
+wait_check "moving the window left the bound alone" "$(utf16_hex 1014)" stored_bound
 
 # A press on a button's icon is not a drag, and a release elsewhere is no click.
 moved=$(place)
@@ -267,8 +149,7 @@ press_bar() { # <expected: yes when maximized> <what> <presses…>
   sleep 0.5
   "$@"
   wait_check "$what" "$expected" maximized
-  sleep 0.3 # the window manager has answered; the window's place is final
-  geometry
+  settle_geometry # the window manager has answered; the window's place is final
 }
 press_bar yes "double press 80 ms apart: maximized" short_presses 2 80
 press_bar no "double press 30 ms apart: restored" short_presses 2 30
@@ -299,10 +180,21 @@ xdotool key F11
 wait_check "F11: full screen" yes fullscreen
 xdotool key F11
 wait_check "F11 again: back" no fullscreen
+# Read once the state has held for a second: the window may go to full screen and back.
+settled_fullscreen() {
+  local last seen steady=0 deadline=$((SECONDS + 10))
+  last=$(fullscreen)
+  while [ $steady -lt 10 ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
+    seen=$(fullscreen)
+    [ "$seen" = "$last" ] && steady=$((steady + 1)) || steady=0
+    last=$seen
+  done
+  echo "$last"
+}
 for round in 1 2 3; do
   xdotool key --delay 0 F11 F11
-  sleep 1
-  check "F11 twice in quick succession ($round): back" no "$(fullscreen)"
+  check "F11 twice in quick succession ($round): back" no "$(settled_fullscreen)"
 done
 wait_check "out of full screen: size" 800x600 size
 
@@ -319,10 +211,9 @@ xdotool mousemove "$x" "$y" mousedown 1 sleep 0.1 mousemove "$x" $((y - 15)) sle
   mousemove "$x" "$y"
 shot "$work/label-restored.png" "$label_area"
 xdotool mouseup 1
-sleep 0.5
 check "restored bound in the label" same \
   "$(same "$work/label-1014.png" "$work/label-restored.png" label)"
-check "restored bound stored again" "$(utf16_hex 1014)" "$(stored_bound)"
+wait_check "restored bound stored again" "$(utf16_hex 1014)" stored_bound
 wmctrl -ia "$window"
 xdotool key ctrl+w
 ended "Ctrl+W"

@@ -36,18 +36,22 @@ web_process() { # <old pid or ""> <seconds>
   return 1
 }
 
-# Whether the page answers a tap: one of a few taps changes what the window shows (a tap
-# draws a new number; the same number three times running is one chance in a billion).
+# Whether the page answers a tap: one of a few taps changes what the window shows within
+# 5 s (a tap draws a new number; the same number three times running is one chance in a
+# billion).
 page_answers_taps() {
-  local tap
+  local tap deadline
   import -silent -window "$window" "$work/before.png"
   for tap in 1 2 3; do
     xdotool mousemove $((X + 400)) $((Y + 300)) click 1
-    sleep 0.8
-    import -silent -window "$window" "$work/after.png"
-    if ! compare -metric AE "$work/before.png" "$work/after.png" null: 2>/dev/null; then
-      return 0
-    fi
+    deadline=$((SECONDS + 5))
+    while [ $SECONDS -lt $deadline ]; do
+      sleep 0.2
+      import -silent -window "$window" "$work/after.png"
+      if ! compare -metric AE "$work/before.png" "$work/after.png" null: 2>/dev/null; then
+        return 0
+      fi
+    done
   done
   return 1
 }

@@ -50,7 +50,10 @@ ended() { # <how>
 stored_bound() {
   local file
   file=$(find "$XDG_DATA_HOME/com.you.kavo" -name 'orvix_localhost_*.localstorage')
-  sqlite3 "$file" "select hex(value) from ItemTable where key = 'kavo_max_range'"
+  # The engine may be writing the file: the read waits for its lock (at most 5 s). A file the
+  # engine has made but not yet filled has no table: nothing is stored yet.
+  sqlite3 -cmd '.timeout 5000' "$file" \
+    "select hex(value) from ItemTable where key = 'kavo_max_range'" 2>/dev/null || true
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 

@@ -46,8 +46,10 @@ start_app() {
   window=$(wait_for_window hello 30) || { cat "$work/err" >&2; echo "FAIL: no window titled hello" >&2; exit 1; }
   wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
   wmctrl -ia "$window"
-  sleep 0.3
+  wait_check "the window active" "$window" active_window
 }
+
+active_window() { xdotool getactivewindow 2>/dev/null || true; }
 
 # How many pixels of <png> are near <colour>.
 pixels_of() { # <png> <colour>

@@ -89,10 +89,16 @@ class WindowOpsTest : public WebViewTest {
 
     json is_maximized() { return invoke("plugin:window|is_maximized")["value"]; }
 
-    // The window manager acts a little after each request, so the state counts once it
-    // has held for a while.
-    json settled_maximized() {
+    // The window manager acts a little after each request, and later still on a busy
+    // machine: the state counts once it is the `expected` one (or about five seconds on) and
+    // has then held for a while.
+    json settled_maximized(bool expected) {
         json seen = is_maximized();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (seen != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            seen = is_maximized();
+        }
         for (int attempt = 0, steady = 0; attempt < 200 && steady < 8; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             const json now = is_maximized();
@@ -159,16 +165,16 @@ TEST_F(WindowOpsTest, EveryToggleSequenceEndsWhereItsCountSays) {
         {"plugin:window|internal_toggle_maximize", 3, true, true},
         {"plugin:window|internal_toggle_maximize", 4, true, false},
     };
-    ASSERT_EQ(settled_maximized(), false);
+    ASSERT_EQ(settled_maximized(false), false);
     std::map<const ToggleCase*, int> wrong;
     for (int round = 0; round < kRounds; ++round) {
         for (const auto& c : cases) {
             ASSERT_EQ(toggle(c.command, c.toggles, c.in_flight), true) << c.command;
-            const json ended = settled_maximized();
+            const json ended = settled_maximized(c.maximized);
             wrong[&c] += ended != c.maximized;
             if (ended == true) { // back to restored for the next sequence
                 ASSERT_EQ(toggle("plugin:window|toggle_maximize", 1, false), true);
-                ASSERT_EQ(settled_maximized(), false) << "round " << round;
+                ASSERT_EQ(settled_maximized(false), false) << "round " << round;
             }
         }
     }
@@ -200,15 +206,15 @@ TEST_F(WindowOpsTest, NextToggleFollowsWhatTheWindowManagerDidOnItsOwn) {
     for (int round = 0; round < kRounds; ++round) {
         for (const auto& c : cases) {
             ASSERT_EQ(toggle("plugin:window|toggle_maximize", c.burst, true), true);
-            ASSERT_EQ(settled_maximized(), c.burst % 2 == 1);
+            ASSERT_EQ(settled_maximized(c.burst % 2 == 1), c.burst % 2 == 1);
             std::system(("wmctrl -ir " + window.id + " -b " + c.wm).c_str());
-            ASSERT_EQ(settled_maximized(), c.maximized) << c.wm;
+            ASSERT_EQ(settled_maximized(c.maximized), c.maximized) << c.wm;
             ASSERT_EQ(toggle("plugin:window|toggle_maximize", 1, false), true);
-            const json ended = settled_maximized();
+            const json ended = settled_maximized(!c.maximized);
             wrong[&c] += ended != !c.maximized;
             if (ended == true) {
                 ASSERT_EQ(toggle("plugin:window|toggle_maximize", 1, false), true);
-                ASSERT_EQ(settled_maximized(), false) << "round " << round;
+                ASSERT_EQ(settled_maximized(false), false) << "round " << round;
             }
         }
     }
@@ -263,7 +269,7 @@ TEST_F(FixedSizeWindowTest, InternalToggleAsksNothingOfAWindowThatCannotResize) 
         return count;
     };
     const auto wait_for_requests = [&](int expected) {
-        for (int attempt = 0; attempt < 50 && requests() < expected; ++attempt) {
+        for (int attempt = 0; attempt < 250 && requests() < expected; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             is_maximized(); // runs the loop
         }
@@ -280,7 +286,7 @@ TEST_F(FixedSizeWindowTest, InternalToggleAsksNothingOfAWindowThatCannotResize) 
     }
     ASSERT_EQ(toggle("plugin:window|toggle_maximize", 1, false), true); // the closing marker
     wait_for_requests(before + 1);
-    EXPECT_EQ(settled_maximized(), false);
+    EXPECT_EQ(settled_maximized(false), false);
     EXPECT_EQ(requests(), before + 1)
         << "the internal toggle asked the window manager to change the window";
 }
