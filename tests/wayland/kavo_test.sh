@@ -376,7 +376,13 @@ ended() { # <how>
   app=
   check "$1: exit status" 0 "$status"
   check "$1: standard output" "" "$(cat "$work/out")"
-  check "$1: standard error" "" "$(grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$work/err" || true)"
+  # Besides the Wayland library's log: the engine's sandboxed web process asks for the
+  # desktop's settings portal and its accessibility bus, which a desktop session has and this
+  # test session lacks (sway's has no session bus; mutter's starts the accessibility bus in a
+  # folder the sandbox does not show), and says so. Nothing else may be there.
+  check "$1: standard error" "" "$(grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$work/err" |
+    grep -vE '^(\*\* )?\(WebKitWebProcess:[0-9]+\): (Gdk-)?WARNING \*\*: [0-9:.]+: (Settings portal not found|Failed to read portal settings|Can.t connect to a11y bus)' |
+    grep -v '^$' || true)"
 }
 
 # ---- First run --------------------------------------------------------------------------
