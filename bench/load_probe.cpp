@@ -9,7 +9,7 @@
 
 #include "context.hpp"
 #include "lib.hpp"
-#include "orvix/shell/shell.hpp"
+#include "orvix/application/shell.hpp"
 #include "page.hpp"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 // Kāvo's page in a window of this process, for the benchmarks that drive it by script.
 
-#include "orvix/shell/shell.hpp"
+#include "orvix/application/shell.hpp"
 
 #include <chrono>
 #include <cstdio>

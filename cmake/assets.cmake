@@ -25,7 +25,7 @@ target_include_directories(orvix_assets PUBLIC "$<BUILD_INTERFACE:${_orvix_root}
                                                "$<INSTALL_INTERFACE:include>")
 target_link_libraries(orvix_assets PRIVATE $<BUILD_INTERFACE:orvix_warnings> ${_orvix_brotlidec})
 
-add_executable(orvix_pack_assets "${_orvix_root}/shell/build/pack_assets.cpp")
+add_executable(orvix_pack_assets "${_orvix_root}/shell/tools/pack_assets.cpp")
 add_executable(orvix::pack_assets ALIAS orvix_pack_assets)
 set_target_properties(orvix_pack_assets PROPERTIES EXPORT_NAME pack_assets
                                                    OUTPUT_NAME orvix-pack-assets)

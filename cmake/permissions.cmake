@@ -17,15 +17,15 @@ target_include_directories(orvix_acl PUBLIC "$<BUILD_INTERFACE:${ORVIX_ACL_ROOT}
 target_link_libraries(orvix_acl PRIVATE $<BUILD_INTERFACE:orvix_warnings>)
 
 # Reading manifests and capabilities, resolving and emitting C++: build time only, so it lives
-# with the host tool under shell/build/ and the app never links it. The tests link it too.
+# with the host tool under shell/tools/ and the app never links it. The tests link it too.
 add_library(orvix_acl_resolve STATIC
-  ${ORVIX_ACL_ROOT}/shell/build/acl/parse.cpp
-  ${ORVIX_ACL_ROOT}/shell/build/acl/resolve.cpp
-  ${ORVIX_ACL_ROOT}/shell/build/acl/emit.cpp)
-target_include_directories(orvix_acl_resolve PUBLIC ${ORVIX_ACL_ROOT}/shell/build)
+  ${ORVIX_ACL_ROOT}/shell/tools/acl/parse.cpp
+  ${ORVIX_ACL_ROOT}/shell/tools/acl/resolve.cpp
+  ${ORVIX_ACL_ROOT}/shell/tools/acl/emit.cpp)
+target_include_directories(orvix_acl_resolve PUBLIC ${ORVIX_ACL_ROOT}/shell/tools)
 target_link_libraries(orvix_acl_resolve PUBLIC nlohmann_json::nlohmann_json PRIVATE orvix_warnings)
 
-add_executable(orvix_acl_tool ${ORVIX_ACL_ROOT}/shell/build/acl/main.cpp)
+add_executable(orvix_acl_tool ${ORVIX_ACL_ROOT}/shell/tools/acl/main.cpp)
 add_executable(orvix::acl_resolve ALIAS orvix_acl_tool)
 set_target_properties(orvix_acl_tool PROPERTIES OUTPUT_NAME orvix-acl-resolve EXPORT_NAME acl_resolve)
 target_link_libraries(orvix_acl_tool PRIVATE orvix_acl_resolve orvix_warnings)

@@ -3,8 +3,8 @@
 // application is given as its Windows, Help and Services menus, and what About asks for.
 
 #include "orvix/config.hpp"
+#include "orvix/menu/menu.hpp"
 #include "orvix/platform/cocoa/menu.hpp"
-#include "orvix/windows/menu.hpp"
 
 #import <AppKit/AppKit.h>
 #include <gtest/gtest.h>

@@ -19,9 +19,9 @@
 #include "idle_window.hpp"
 #include "orvix/bridge/bridge.hpp"
 #include "orvix/bridge/run_key.hpp"
-#include "orvix/groups/app.hpp"
-#include "orvix/groups/event.hpp"
-#include "orvix/groups/path.hpp"
+#include "orvix/command_groups/app.hpp"
+#include "orvix/command_groups/event.hpp"
+#include "orvix/command_groups/path.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "context.hpp"
 #include "lib.hpp"
-#include "orvix/shell/shell.hpp"
+#include "orvix/application/shell.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -61,23 +61,23 @@ TEST(StartupFailure, EachFailureReportsItsMessageAndExits101) {
         const char* stderr_pattern; // the whole of standard error
     };
     const Case cases[] = {
-        {"thread", "thread 'main' panicked at shell/src/orvix/shell/app\\.cpp:\\d+:\\d+:\n"
+        {"thread", "thread 'main' panicked at shell/src/orvix/application/app\\.cpp:\\d+:\\d+:\n"
                    "unable to create thread with 8MiB stack: Resource temporarily unavailable "
                    "\\(os error 11\\)\n"},
         {"context", "thread 'generated orvix context creation' panicked at "
-                    "shell/src/orvix/shell/config\\.cpp:\\d+:\\d+:\n"
+                    "shell/src/orvix/config/config\\.cpp:\\d+:\\d+:\n"
                     "called `Result::unwrap\\(\\)` on an `Err` value: [^\n]*\n"
                     "the generated Orvix `Context` panicked during creation\n"},
         // An exception from the routine is that thread's failure, not an abort.
         {"throw", "thread 'generated orvix context creation' panicked at "
-                  "shell/src/orvix/shell/app\\.cpp:\\d+:\\d+:\n"
+                  "shell/src/orvix/application/app\\.cpp:\\d+:\\d+:\n"
                   "the context routine threw on purpose\n"
                   "the generated Orvix `Context` panicked during creation\n"},
         {"service", "thread 'main' panicked at shell/src/orvix/opener/settings\\.cpp:\\d+:\\d+:\n"
                     "error while running orvix application: "
                     "PluginInitialization\\(\"opener\", "
                     "\"the opener's configuration is not valid JSON\"\\)\n"},
-        {"window", "thread 'main' panicked at shell/src/orvix/shell/shell\\.cpp:\\d+:\\d+:\n"
+        {"window", "thread 'main' panicked at shell/src/orvix/application/shell\\.cpp:\\d+:\\d+:\n"
                    "Failed to setup app: a window with label `main` already exists\n"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // The app group answers from the configuration and the package information.
 
-#include "orvix/groups/app.hpp"
+#include "orvix/command_groups/app.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The event registry (who hears an emission, and the script that reaches each web view) and the
 // event group's commands.
 
-#include "orvix/groups/event.hpp"
+#include "orvix/command_groups/event.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,6 +1,6 @@
 // Full-screen requests made one at a time, the last one asked winning.
 
-#include "orvix/windows/fullscreen_requests.hpp"
+#include "orvix/window_state/fullscreen_requests.hpp"
 
 #include <gtest/gtest.h>
 

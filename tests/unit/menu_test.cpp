@@ -1,5 +1,5 @@
 #include "orvix/config.hpp"
-#include "orvix/windows/menu.hpp"
+#include "orvix/menu/menu.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "context.hpp"
 #include "idle_window.hpp"
-#include "orvix/shell/shell.hpp"
+#include "orvix/application/shell.hpp"
 
 #include <chrono>
 #include <deque>

@@ -1,7 +1,7 @@
 // The path group: its pure path functions as tables, the known directories, and the handler's
 // arguments and answers.
 
-#include "orvix/groups/path.hpp"
+#include "orvix/command_groups/path.hpp"
 
 #include <gtest/gtest.h>
 

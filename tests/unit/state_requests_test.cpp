@@ -1,7 +1,7 @@
 // The window manager's answers to maximize, restore and full-screen requests, counted so that a
 // state read between a request and its answer is never taken for the last word.
 
-#include "orvix/windows/state_requests.hpp"
+#include "orvix/window_state/state_requests.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // How a quit that the system asks for, and waits on, ends.
 
-#include "orvix/windows/system_quit.hpp"
+#include "orvix/window_state/system_quit.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // command declared for the workers run on the pool.
 
 #include "orvix/commands.hpp"
-#include "orvix/shell/runtime.hpp"
+#include "orvix/workers/runtime.hpp"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // The zoomed state a backend keeps for a window whose toolkit keeps none.
 
-#include "orvix/windows/zoom_state.hpp"
+#include "orvix/window_state/zoom_state.hpp"
 
 #include <gtest/gtest.h>
 

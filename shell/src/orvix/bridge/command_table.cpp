@@ -1,5 +1,5 @@
 #include "orvix/commands.hpp"
-#include "orvix/shell/runtime.hpp"
+#include "orvix/workers/runtime.hpp"
 
 #include <algorithm>
 #include <memory>

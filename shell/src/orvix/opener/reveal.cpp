@@ -1,6 +1,6 @@
 #include "orvix/opener/reveal.hpp"
 
-#include "orvix/groups/path.hpp"
+#include "orvix/command_groups/path.hpp"
 #include "orvix/opener/canonical.hpp"
 #include "orvix/platform/file_manager.hpp"
 

@@ -1,6 +1,6 @@
 #include "orvix/opener/scope.hpp"
 
-#include "orvix/groups/path.hpp"
+#include "orvix/command_groups/path.hpp"
 #include "orvix/opener/canonical.hpp"
 #include "orvix/permissions/acl_glob.hpp"
 

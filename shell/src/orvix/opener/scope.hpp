@@ -7,7 +7,7 @@
 
 #include "orvix/acl.hpp"
 #include "orvix/error.hpp"
-#include "orvix/shell/known_directories.hpp"
+#include "orvix/platform/known_directories.hpp"
 
 #include <optional>
 #include <string>

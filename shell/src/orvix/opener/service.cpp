@@ -1,6 +1,6 @@
 #include "orvix/opener/service.hpp"
 
-#include "orvix/groups/opener.hpp"
+#include "orvix/opener/group.hpp"
 #include "orvix/opener/settings.hpp"
 #include "orvix/platform/platform.hpp"
 #include "orvix/scripts/embedded.hpp"

@@ -8,9 +8,9 @@
 
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
+#include "orvix/menu/menu.hpp"
+#include "orvix/platform/known_directories.hpp"
 #include "orvix/response.hpp"
-#include "orvix/shell/known_directories.hpp"
-#include "orvix/windows/menu.hpp"
 
 #include <chrono>
 #include <cstddef>

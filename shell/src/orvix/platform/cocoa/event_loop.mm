@@ -4,7 +4,7 @@
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
 #include "orvix/platform/cocoa/window.hpp"
-#include "orvix/windows/system_quit.hpp"
+#include "orvix/window_state/system_quit.hpp"
 
 #import <AppKit/AppKit.h>
 #include <cstdlib>

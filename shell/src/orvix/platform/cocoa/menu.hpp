@@ -2,7 +2,7 @@
 
 // The application menu in the menu bar, built from the shell's menu model.
 
-#include "orvix/windows/menu.hpp"
+#include "orvix/menu/menu.hpp"
 
 #include <string>
 

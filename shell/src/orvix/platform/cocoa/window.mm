@@ -8,7 +8,7 @@
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
 #include "orvix/platform/cocoa/text.hpp"
-#include "orvix/windows/zoom_state.hpp"
+#include "orvix/window_state/zoom_state.hpp"
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>

@@ -4,7 +4,7 @@
 // "Inspect Element" or with F12, and a reload of the page soon after a file in the frontend
 // folder changes, appears or goes.
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <gio/gio.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/sandbox.hpp"
 #include "orvix/platform/gtk/stored_data.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/gtk/window.hpp"
+#include "orvix/platform/linux/main_thread.hpp"
 
 #include <chrono>
 #include <cstdio>

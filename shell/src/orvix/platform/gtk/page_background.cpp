@@ -1,6 +1,6 @@
 #include "orvix/platform/gtk/page_background.hpp"
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "orvix/platform/gtk/sandbox.hpp"
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <glib.h>
 #include <sched.h>

@@ -6,9 +6,9 @@
 // guards the focus may refuse to raise a window.
 
 #include "orvix/platform/gtk/activation.hpp"
-#include "orvix/platform/gtk/owned.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/instance.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>

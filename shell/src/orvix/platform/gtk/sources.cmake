@@ -1,20 +1,20 @@
 # The GTK 3 + WebKitGTK 4.1 backend: the sources of the target orvix_platform and the
 # toolkit libraries they link (looked up in the top-level CMakeLists.txt).
 set(orvix_platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/applications.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/directories.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/file_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/input/resize_edge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/input/shortcut_character.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../linux/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/activation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/applications.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/directories.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/file_manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/input/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_character.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_key.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sandbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stored_data.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
 # A development build's additions: the inspector, and the page reloaded when its files change.

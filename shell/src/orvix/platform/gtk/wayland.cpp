@@ -1,6 +1,6 @@
 #include "orvix/platform/gtk/wayland.hpp"
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <gdk/gdkwayland.h>
 

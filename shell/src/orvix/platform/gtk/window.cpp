@@ -1,9 +1,9 @@
 #include "orvix/platform/gtk/window.hpp"
 
 #include "orvix/platform/gtk/input/shortcut_key.hpp"
-#include "orvix/platform/gtk/main_thread.hpp"
 #include "orvix/platform/gtk/page_background.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
+#include "orvix/platform/linux/main_thread.hpp"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 #if ORVIX_DEV
 #include "orvix/platform/gtk/development.hpp"
 #endif
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 #include "orvix/platform/platform.hpp"
-#include "orvix/windows/fullscreen_requests.hpp"
-#include "orvix/windows/state_requests.hpp"
+#include "orvix/window_state/fullscreen_requests.hpp"
+#include "orvix/window_state/state_requests.hpp"
 
 #include <cstdint>
 #include <deque>

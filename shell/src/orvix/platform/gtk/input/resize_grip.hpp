@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orvix/platform/gtk/input/resize_edge.hpp"
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/input/resize_edge.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <array>
 #include <gtk/gtk.h>

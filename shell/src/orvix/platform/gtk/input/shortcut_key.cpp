@@ -1,7 +1,7 @@
 #include "orvix/platform/gtk/input/shortcut_key.hpp"
 
-#include "orvix/platform/gtk/input/shortcut_character.hpp"
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/input/shortcut_character.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
 #include "orvix/platform/platform.hpp"
-#include "orvix/windows/maximize_state.hpp"
+#include "orvix/window_state/maximize_state.hpp"
 
 #include <map>
 #include <memory>

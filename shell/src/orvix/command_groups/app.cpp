@@ -1,4 +1,4 @@
-#include "orvix/groups/app.hpp"
+#include "orvix/command_groups/app.hpp"
 
 #include "orvix/commands.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "orvix/platform/file_manager.hpp"
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <gio/gio.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "orvix/groups/path.hpp"
+#include "orvix/command_groups/path.hpp"
 
 #include "orvix/args.hpp"
 #include "orvix/commands.hpp"

@@ -1,4 +1,4 @@
-#include "orvix/shell/report.hpp"
+#include "orvix/application/report.hpp"
 
 #include <cstdio>
 #include <cstdlib>

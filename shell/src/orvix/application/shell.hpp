@@ -2,12 +2,12 @@
 
 #include "orvix/app.hpp"
 #include "orvix/bridge/bridge.hpp"
-#include "orvix/groups/event.hpp"
+#include "orvix/command_groups/event.hpp"
+#include "orvix/menu/menu.hpp"
+#include "orvix/open_windows/windows.hpp"
+#include "orvix/page/restart_budget.hpp"
 #include "orvix/platform/platform.hpp"
-#include "orvix/shell/restart_budget.hpp"
-#include "orvix/shell/runtime.hpp"
-#include "orvix/windows/menu.hpp"
-#include "orvix/windows/windows.hpp"
+#include "orvix/workers/runtime.hpp"
 
 #include <cstdint>
 #include <map>

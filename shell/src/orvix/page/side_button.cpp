@@ -1,4 +1,4 @@
-#include "orvix/windows/side_button.hpp"
+#include "orvix/page/side_button.hpp"
 
 #include <charconv>
 #include <cmath>

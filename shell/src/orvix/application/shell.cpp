@@ -1,14 +1,14 @@
-#include "orvix/shell/shell.hpp"
+#include "orvix/application/shell.hpp"
 
+#include "orvix/application/input_catch_up.hpp"
+#include "orvix/application/report.hpp"
 #include "orvix/bridge/run_key.hpp"
-#include "orvix/groups/app.hpp"
-#include "orvix/groups/path.hpp"
-#include "orvix/groups/window.hpp"
+#include "orvix/command_groups/app.hpp"
+#include "orvix/command_groups/path.hpp"
+#include "orvix/command_groups/window.hpp"
 #include "orvix/page/scripts.hpp"
+#include "orvix/page/side_button.hpp"
 #include "orvix/page/web_view_setup.hpp"
-#include "orvix/shell/input_catch_up.hpp"
-#include "orvix/shell/report.hpp"
-#include "orvix/windows/side_button.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 #include "orvix/platform/platform.hpp"
 
 #include <glib.h>

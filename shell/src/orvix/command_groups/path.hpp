@@ -12,8 +12,8 @@
 //   resolve_directory { directory, path? }    a known directory (below), `path` joined to it
 
 #include "orvix/error.hpp"
+#include "orvix/platform/known_directories.hpp"
 #include "orvix/request.hpp"
-#include "orvix/shell/known_directories.hpp"
 
 #include <span>
 #include <string>

@@ -1,9 +1,9 @@
 #include "orvix/app.hpp"
 
+#include "orvix/application/report.hpp"
+#include "orvix/application/shell.hpp"
 #include "orvix/platform/instance.hpp"
 #include "orvix/platform/system.hpp"
-#include "orvix/shell/report.hpp"
-#include "orvix/shell/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>

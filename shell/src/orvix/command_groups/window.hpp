@@ -6,10 +6,10 @@
 // states, theme, monitors, cursor position, get_all_windows) answer on the main thread at
 // once. Every command takes an optional `label`: absent or empty, the caller's own window.
 
+#include "orvix/open_windows/windows.hpp"
 #include "orvix/platform/platform.hpp"
 #include "orvix/request.hpp"
-#include "orvix/shell/runtime.hpp"
-#include "orvix/windows/windows.hpp"
+#include "orvix/workers/runtime.hpp"
 
 namespace orvix {
 

@@ -1,4 +1,4 @@
-#include "orvix/groups/opener.hpp"
+#include "orvix/opener/group.hpp"
 
 #include "orvix/args.hpp"
 #include "orvix/commands.hpp"

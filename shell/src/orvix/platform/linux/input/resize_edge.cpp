@@ -1,4 +1,4 @@
-#include "orvix/platform/gtk/input/resize_edge.hpp"
+#include "orvix/platform/linux/input/resize_edge.hpp"
 
 namespace orvix::platform::gtk {
 namespace {

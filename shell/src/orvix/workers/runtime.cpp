@@ -1,4 +1,4 @@
-#include "orvix/shell/runtime.hpp"
+#include "orvix/workers/runtime.hpp"
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>

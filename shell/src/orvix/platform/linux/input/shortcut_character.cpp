@@ -1,4 +1,4 @@
-#include "orvix/platform/gtk/input/shortcut_character.hpp"
+#include "orvix/platform/linux/input/shortcut_character.hpp"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "orvix/groups/window.hpp"
+#include "orvix/command_groups/window.hpp"
 
 #include "orvix/args.hpp"
 #include "orvix/commands.hpp"

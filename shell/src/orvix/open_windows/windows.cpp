@@ -1,4 +1,4 @@
-#include "orvix/windows/windows.hpp"
+#include "orvix/open_windows/windows.hpp"
 
 namespace orvix {
 

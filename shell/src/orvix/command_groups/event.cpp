@@ -1,4 +1,4 @@
-#include "orvix/groups/event.hpp"
+#include "orvix/command_groups/event.hpp"
 
 #include "orvix/args.hpp"
 #include "orvix/commands.hpp"

@@ -1,4 +1,4 @@
-#include "orvix/windows/menu.hpp"
+#include "orvix/menu/menu.hpp"
 
 #include <algorithm>
 #include <array>

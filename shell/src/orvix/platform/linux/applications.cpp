@@ -1,6 +1,6 @@
 #include "orvix/platform/applications.hpp"
 
-#include "orvix/platform/gtk/owned.hpp"
+#include "orvix/platform/linux/owned.hpp"
 
 #include <fcntl.h>
 #include <gio/gdesktopappinfo.h>

@@ -11,9 +11,9 @@
 #include "orvix/acl.hpp"
 #include "orvix/opener/launch.hpp"
 #include "orvix/opener/settings.hpp"
+#include "orvix/platform/known_directories.hpp"
 #include "orvix/request.hpp"
-#include "orvix/shell/known_directories.hpp"
-#include "orvix/shell/runtime.hpp"
+#include "orvix/workers/runtime.hpp"
 
 namespace orvix::opener {
 
