@@ -5,6 +5,7 @@
 #include "acl_app_permissions.hpp"
 #include "orvix/bridge/dispatch.hpp"
 #include "orvix/command_groups/path.hpp"
+#include "orvix/paths/paths.hpp"
 #include "orvix/wire/wire.hpp"
 
 #include <gtest/gtest.h>

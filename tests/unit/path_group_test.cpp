@@ -2,6 +2,7 @@
 // arguments and answers.
 
 #include "orvix/command_groups/path.hpp"
+#include "orvix/paths/paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "orvix/opener/reveal.hpp"
 
-#include "orvix/command_groups/path.hpp"
 #include "orvix/opener/canonical.hpp"
+#include "orvix/paths/paths.hpp"
 #include "orvix/platform/file_manager.hpp"
 
 #include <vector>

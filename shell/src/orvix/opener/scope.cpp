@@ -1,7 +1,7 @@
 #include "orvix/opener/scope.hpp"
 
-#include "orvix/command_groups/path.hpp"
 #include "orvix/opener/canonical.hpp"
+#include "orvix/paths/paths.hpp"
 #include "orvix/permissions/acl_glob.hpp"
 
 #include <algorithm>
