@@ -189,9 +189,10 @@ Result<platform::Window*> Shell::open(const WindowConfig& config) {
         global_scripts.insert(global_scripts.end(), service.global_scripts.begin(),
                               service.global_scripts.end());
     }
-    auto window = loop_->create_window(
-        config, web_view_setup(context_, config, bridge_.key(), scripts, global_scripts),
-        window_events());
+    auto window = loop_->create_window(config,
+                                       web_view_setup(context_.config, *context_.assets, config,
+                                                      bridge_.key(), scripts, global_scripts),
+                                       window_events());
     if (!window) {
         return tl::unexpected(window.error());
     }

@@ -1,6 +1,5 @@
 #include "orvix/page/web_view_setup.hpp"
 
-#include "orvix/assets.hpp"
 #include "orvix/page/scripts.hpp"
 #include "orvix/serving/origin.hpp"
 
@@ -28,8 +27,8 @@ std::string window_address(const WindowConfig& window) {
     return address;
 }
 
-platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window,
-                                      std::string_view key,
+platform::WebViewSetup web_view_setup(const Config& config, const AssetTable& assets,
+                                      const WindowConfig& window, std::string_view key,
                                       std::vector<std::string_view> service_scripts,
                                       std::vector<std::string_view> service_global_scripts) {
     platform::WebViewSetup setup;
@@ -43,7 +42,7 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
                         platform::os_name(),
                         std::move(service_scripts),
                         std::move(service_global_scripts)};
-    setup.scripts = injected_scripts(context.config, scripts);
+    setup.scripts = injected_scripts(config, scripts);
     setup.shell_world = kShellWorld;
     setup.shell_scripts = shell_world_scripts();
     setup.ephemeral = window.incognito;
@@ -58,8 +57,9 @@ platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig
         return serve(assets->current(), url, origin);
     };
 #else
-    setup.serve = [assets = context.assets, origin = allow_origin(setup.url)](
-                      std::string_view url) { return serve(*assets, url, origin); };
+    setup.serve = [assets = &assets, origin = allow_origin(setup.url)](std::string_view url) {
+        return serve(*assets, url, origin);
+    };
 #endif
     return setup;
 }

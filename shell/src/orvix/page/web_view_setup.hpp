@@ -1,6 +1,7 @@
 #pragma once
 
-#include "orvix/app.hpp"
+#include "orvix/assets.hpp"
+#include "orvix/config.hpp"
 #include "orvix/platform/platform.hpp"
 
 #include <string_view>
@@ -23,8 +24,8 @@ std::string window_address(const WindowConfig& window);
 // injected script sequence (carrying the run's bridge key and the services' scripts in
 // their registration order), the shell's own world and its scripts, its data store, and the page
 // scheme's answers, with the allow-origin fixed once here.
-platform::WebViewSetup web_view_setup(const Context& context, const WindowConfig& window,
-                                      std::string_view key,
+platform::WebViewSetup web_view_setup(const Config& config, const AssetTable& assets,
+                                      const WindowConfig& window, std::string_view key,
                                       std::vector<std::string_view> service_scripts = {},
                                       std::vector<std::string_view> service_global_scripts = {});
 
