@@ -1,12 +1,9 @@
 # The GTK 3 + WebKitGTK 4.1 backend: the sources of the target orvix_platform and the
 # toolkit libraries they link (looked up in the top-level CMakeLists.txt).
+# The pieces every Linux backend shares come first.
+include(${CMAKE_CURRENT_LIST_DIR}/../linux/sources.cmake)
 set(orvix_platform_sources
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/applications.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/directories.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/file_manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/input/resize_edge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/input/shortcut_character.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../linux/system.cpp
+  ${orvix_linux_sources}
   ${CMAKE_CURRENT_LIST_DIR}/activation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
