@@ -6,7 +6,7 @@ add_test(NAME bridge_scripts COMMAND node --test ${CMAKE_CURRENT_SOURCE_DIR}/uni
 
 # What drives the Linux desktop's build: its toolkit on a virtual display, the Debian package,
 # Wayland. A macOS build has none of it.
-if(ORVIX_BACKEND STREQUAL "gtk")
+if(ORVIX_LINUX_DESKTOP)
   # Start-up failures, each provoked for real in a small app built on the shell library.
   add_executable(failing_app startup/failing_app.cpp)
   target_link_libraries(failing_app PRIVATE kavo_app orvix_warnings)

@@ -18,9 +18,9 @@ endfunction()
 
 add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_test.cpp
                           unit/side_button_test.cpp)
-# The Linux backend's own logic: its resize border, its shortcuts' characters, and the
-# single-instance handshake's decisions.
-if(ORVIX_BACKEND STREQUAL "gtk")
+# The Linux backends' own logic: the resize border, the shortcuts' characters, the
+# single-instance handshake's decisions, the sandbox's and the stored data's.
+if(ORVIX_LINUX_DESKTOP)
   target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
                                     unit/activation_test.cpp unit/sandbox_test.cpp
                                     unit/stored_data_test.cpp)
@@ -121,7 +121,7 @@ orvix_add_suite(bridge_message_tests)
 
 # What needs the Linux desktop: the opener's launcher and the file manager it asks (a session
 # bus, /proc), and the toolkit's web view on a virtual display.
-if(ORVIX_BACKEND STREQUAL "gtk")
+if(ORVIX_LINUX_DESKTOP)
   # The opener: its scope and its launcher with a fake default handler on PATH; showing items
   # on a private session bus, with a fake file manager and without any.
   add_executable(opener_tests unit/opener_scope_test.cpp unit/opener_launch_test.cpp)

@@ -30,10 +30,12 @@ options = sys.argv[5:]
 build = work / "build"
 LINUX_HEADER = re.compile(
     r'^\s*#\s*(?:include|import)\s*[<"]'
-    r"(gtk/|gdk/|glib|gio/|webkit2/|X11/|wayland-|linux/|orvix/platform/gtk/)",
+    r"(gtk/|gdk/|glib|gio/|webkit2/|X11/|wayland-|linux/|orvix/platform/(?!cocoa/)[a-z0-9_]+/)",
     re.MULTILINE,
 )
-LINUX_BACKEND = source / "shell/src/orvix/platform/gtk"
+# Every backend folder but the macOS one is of the Linux desktop, the pieces they share too.
+LINUX_BACKENDS = [folder for folder in (source / "shell/src/orvix/platform").iterdir()
+                  if folder.is_dir() and folder.name != "cocoa"]
 DESKTOP_RUNNERS = ("with-display.sh", "dbus-run-session", "wayland/kavo_test.sh")
 
 problems = []
@@ -153,7 +155,7 @@ def main():
 
     for name, target in sorted(targets.items()):
         for path in compiled_sources(target):
-            if LINUX_BACKEND in path.parents:
+            if any(folder in path.parents for folder in LINUX_BACKENDS):
                 problems.append(f"{name}: compiles the Linux backend's {path.name}")
             elif path.is_file() and (header := LINUX_HEADER.search(path.read_text())):
                 problems.append(f"{name}: {path.name} includes {header.group(1)}…")
