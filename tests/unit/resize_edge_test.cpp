@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 using enum ResizeEdge;
@@ -91,4 +91,4 @@ TEST(ResizeEdge, NoBorderWhenTheWindowCannotBeResizedByHand) {
 }
 
 } // namespace
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 // Hardware codes of a few keys: the Q, W, A and M keys, the one left of 1, and F11.
@@ -50,4 +50,4 @@ TEST(ShortcutCharacter, TheLatinKeyOfTheSamePhysicalKeyWhenTheLayoutHasNone) {
 }
 
 } // namespace
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

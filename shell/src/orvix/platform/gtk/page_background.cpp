@@ -5,6 +5,9 @@
 #include <string>
 
 namespace orvix::platform::gtk {
+
+// The pieces every Linux backend shares: owned GLib types, the main thread, input logic.
+using namespace linux_desktop;
 namespace {
 
 // The page's background in each scheme.

@@ -6,6 +6,9 @@
 
 namespace orvix::platform::gtk {
 
+// The pieces every Linux backend shares: owned GLib types, the main thread, input logic.
+using namespace linux_desktop;
+
 bool on_wayland(GdkDisplay* display) {
     return GDK_IS_WAYLAND_DISPLAY(display);
 }

@@ -18,6 +18,9 @@
 
 namespace orvix::platform::gtk {
 
+// The pieces every Linux backend shares: owned GLib types, the main thread, input logic.
+using namespace linux_desktop;
+
 Monitor to_monitor(GdkMonitor* monitor);
 
 // A top-level GTK window holding one WebKit web view. It owns its references to the window,

@@ -10,12 +10,12 @@
 namespace orvix::platform {
 namespace {
 
-using AppInfo = gtk::Ref<GDesktopAppInfo>;
+using AppInfo = linux_desktop::Ref<GDesktopAppInfo>;
 
 void free_applications(GList* list) {
     g_list_free_full(list, g_object_unref);
 }
-using Applications = gtk::Owned<GList, free_applications>;
+using Applications = linux_desktop::Owned<GList, free_applications>;
 
 // By desktop-file id first, then by the name the application shows.
 AppInfo find_application(const std::string& name) {
@@ -38,7 +38,8 @@ std::string as_uri(std::string_view target) {
     if (!target.starts_with('/')) {
         return std::string(target); // a URL already
     }
-    const gtk::String uri(g_filename_to_uri(std::string(target).c_str(), nullptr, nullptr));
+    const linux_desktop::String uri(
+        g_filename_to_uri(std::string(target).c_str(), nullptr, nullptr));
     return uri ? uri.get() : std::string(target);
 }
 
@@ -63,7 +64,7 @@ Result<void> open_with_application(std::string_view name, std::string_view targe
         application.get(), &uris, nullptr, G_SPAWN_SEARCH_PATH, +[](gpointer) { setsid(); },
         nullptr, nullptr, nullptr, null, null, null, &failure);
     close(null);
-    const gtk::ErrorPtr error(failure);
+    const linux_desktop::ErrorPtr error(failure);
     if (!started) {
         return fail(error ? error->message : "the application did not start");
     }

@@ -15,7 +15,7 @@ std::string special(GUserDirectory directory) {
 }
 
 std::string owned(gchar* value) {
-    const gtk::String held(value);
+    const linux_desktop::String held(value);
     return text(held.get());
 }
 

@@ -11,10 +11,10 @@
 namespace orvix::platform {
 namespace {
 
-using Variant = gtk::Owned<GVariant, g_variant_unref>;
+using Variant = linux_desktop::Owned<GVariant, g_variant_unref>;
 
 tl::unexpected<Error> failure(GError* raw) {
-    const gtk::ErrorPtr error(raw);
+    const linux_desktop::ErrorPtr error(raw);
     return fail(error ? error->message : "the file manager did not answer");
 }
 
@@ -22,8 +22,8 @@ tl::unexpected<Error> failure(GError* raw) {
 
 Result<void> show_items(std::span<const std::string> file_urls) {
     GError* error = nullptr;
-    const auto bus =
-        gtk::Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    const auto bus = linux_desktop::Ref<GDBusConnection>::adopt(
+        g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
     if (!bus) {
         return failure(error);
     }

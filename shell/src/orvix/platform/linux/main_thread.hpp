@@ -6,7 +6,7 @@
 #include <cassert>
 #include <thread>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 inline std::thread::id& main_thread_id() {
     static std::thread::id id;
@@ -17,6 +17,6 @@ inline bool on_main_thread() {
     return std::this_thread::get_id() == main_thread_id();
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop
 
-#define ORVIX_ASSERT_MAIN_THREAD() assert(::orvix::platform::gtk::on_main_thread())
+#define ORVIX_ASSERT_MAIN_THREAD() assert(::orvix::platform::linux_desktop::on_main_thread())

@@ -1,6 +1,6 @@
 #pragma once
 
-// Owning types for the toolkit's objects: a reference, a string or an error is released
+// Owning types for GLib's objects: a reference, a string or an error is released
 // exactly once, by the destructor of what holds it.
 
 #include <cassert>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 // A strong reference to a GObject.
 template <typename T> class Ref {
@@ -102,4 +102,4 @@ Connection connect_after(Instance* instance, const char* signal, Callback callba
                       g_signal_connect_after(instance, signal, G_CALLBACK(callback), self));
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

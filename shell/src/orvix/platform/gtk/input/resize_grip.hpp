@@ -9,6 +9,9 @@
 
 namespace orvix::platform::gtk {
 
+// The pieces every Linux backend shares: owned GLib types, the main thread, input logic.
+using namespace linux_desktop;
+
 // The resize border of an undecorated window whose web view fills it. Over the border the
 // pointer shows the matching resize cursor, and a main-button press there hands a resize in
 // that direction to the window manager; the page sees neither. A drag the page began in the

@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace orvix::platform::gtk {
+
+// The pieces every Linux backend shares: owned GLib types, the main thread, input logic.
+using namespace linux_desktop;
 namespace {
 
 // The characters of the unshifted level of `keycode` in every layout but `group`.

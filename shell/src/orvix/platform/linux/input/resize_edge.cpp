@@ -1,6 +1,6 @@
 #include "orvix/platform/linux/input/resize_edge.hpp"
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 // Which end of a span of `length` the position `at` lies within `reach` of: -1 the start, 1
@@ -51,4 +51,4 @@ ResizeEdge resize_edge_at(double x, double y, double width, double height, Resiz
     return ResizeEdge::none;
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -4,7 +4,7 @@
 // reach further along each side, as a system frame would offer. Pure, so that it is tested without
 // a display.
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 enum class ResizeEdge {
     none,
@@ -39,4 +39,4 @@ struct ResizeState {
 ResizeEdge resize_edge_at(double x, double y, double width, double height, ResizeBorder border,
                           ResizeState state);
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 bool latin_letter(char32_t c) {
@@ -76,4 +76,4 @@ std::optional<char> shortcut_character(char32_t own, const std::vector<char32_t>
     return standard_place(own);
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 // The character a shortcut matches for a key, as other desktop apps match it: the active
 // layout's own when it is a Latin one; else the Latin letter the same physical key gives in
@@ -21,4 +21,4 @@ std::optional<char> shortcut_character(char32_t own, const std::vector<char32_t>
 // Whether the layout's own character is the shortcut's, with no need to look elsewhere.
 bool names_shortcut_itself(char32_t own);
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop
