@@ -1,8 +1,8 @@
-#include "orvix/platform/gtk/activation.hpp"
+#include "orvix/platform/linux/activation.hpp"
 
 #include <gtest/gtest.h>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 // The bus's answers to RequestName with DO_NOT_QUEUE, and none at all.
@@ -63,4 +63,4 @@ TEST(Activation, TheIdTheWindowIsShownWith) {
 }
 
 } // namespace
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -1,7 +1,7 @@
 // When a quit has waited long enough for a page: once the page has seen the input its window
 // handed it before the quit.
 
-#include "orvix/application/input_catch_up.hpp"
+#include "orvix/window_state/input_catch_up.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "orvix/platform/gtk/sandbox.hpp"
+#include "orvix/platform/linux/sandbox.hpp"
 
 #include <gtest/gtest.h>
 
 // Whether the web process gets its sandbox, and the line that says why not.
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 TEST(Sandbox, RunsWhereEverythingItNeedsIsThereAndSaysWhatIsMissingFirst) {
@@ -26,4 +26,4 @@ TEST(Sandbox, RunsWhereEverythingItNeedsIsThereAndSaysWhatIsMissingFirst) {
 }
 
 } // namespace
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

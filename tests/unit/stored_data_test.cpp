@@ -1,4 +1,4 @@
-#include "orvix/platform/gtk/stored_data.hpp"
+#include "orvix/platform/linux/stored_data.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,7 +6,7 @@
 
 // What is done in the engine's local-storage folder before it starts, from what is there.
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -77,4 +77,4 @@ TEST(KeepStoredData, TheLineNamesTheFolderAndWhy) {
 }
 
 } // namespace
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -1,6 +1,5 @@
 #include "orvix/application/shell.hpp"
 
-#include "orvix/application/input_catch_up.hpp"
 #include "orvix/application/report.hpp"
 #include "orvix/bridge/run_key.hpp"
 #include "orvix/command_groups/app.hpp"
@@ -9,6 +8,7 @@
 #include "orvix/page/scripts.hpp"
 #include "orvix/page/side_button.hpp"
 #include "orvix/page/web_view_setup.hpp"
+#include "orvix/window_state/input_catch_up.hpp"
 
 #include <chrono>
 #include <cstdio>

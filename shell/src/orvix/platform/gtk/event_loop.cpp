@@ -1,8 +1,8 @@
-#include "orvix/platform/gtk/sandbox.hpp"
-#include "orvix/platform/gtk/stored_data.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/gtk/window.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
+#include "orvix/platform/linux/sandbox.hpp"
+#include "orvix/platform/linux/stored_data.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -15,11 +15,11 @@ namespace orvix::platform {
 namespace {
 
 using gtk::GtkWebWindow;
-using gtk::no_room_line;
 using gtk::Owned;
 using gtk::Ref;
 using gtk::Room;
-using gtk::room_in;
+using linux_desktop::no_room_line;
+using linux_desktop::room_in;
 
 void tell(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -262,15 +262,15 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
-    gtk::main_thread_id() = std::this_thread::get_id();
+    linux_desktop::main_thread_id() = std::this_thread::get_id();
     gtk_window_set_default_icon_name(name.c_str());
     // The persistent data store: local storage survives a restart, and a full disk (the page
     // never learns of storage errors, so the user is told here).
     const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-    const Room room = gtk::room_in(data.get());
-    gtk::keep_stored_data(data.get(), room);
+    const Room room = linux_desktop::room_in(data.get());
+    linux_desktop::keep_stored_data(data.get(), room);
     if (room != Room::enough) {
-        tell(gtk::no_room_line(room, data.get()));
+        tell(linux_desktop::no_room_line(room, data.get()));
     }
     const gtk::String cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
     const auto store = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
@@ -278,7 +278,7 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
     // The page's process sees nothing of the user's files, where the system allows it.
-    if (const auto line = gtk::no_sandbox_line(gtk::sandbox_needs())) {
+    if (const auto line = linux_desktop::no_sandbox_line(linux_desktop::sandbox_needs())) {
         tell(*line);
     } else {
         gtk::leave_out_missing_accessibility_bus();

@@ -5,9 +5,9 @@
 // token, an X11 startup id with the launch's timestamp), without which a window manager that
 // guards the focus may refuse to raise a window.
 
-#include "orvix/platform/gtk/activation.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/instance.hpp"
+#include "orvix/platform/linux/activation.hpp"
 #include "orvix/platform/linux/owned.hpp"
 
 #include <gdk/gdkwayland.h>
@@ -18,8 +18,8 @@
 namespace orvix::platform {
 namespace {
 
-using gtk::Owned;
-using gtk::Ref;
+using linux_desktop::Owned;
+using linux_desktop::Ref;
 using Variant = Owned<GVariant, g_variant_unref>;
 using NodeInfo = Owned<GDBusNodeInfo, g_dbus_node_info_unref>;
 
@@ -35,8 +35,8 @@ constexpr const char* kIntrospection = R"(<node>
 constexpr gint kActivateTimeoutMs = 5000;
 constexpr std::uint32_t kDoNotQueue = 4;
 
-gtk::PlatformData read_platform_data(GVariant* parameters) {
-    gtk::PlatformData data;
+linux_desktop::PlatformData read_platform_data(GVariant* parameters) {
+    linux_desktop::PlatformData data;
     GVariant* raw = nullptr;
     g_variant_get(parameters, "(@a{sv})", &raw);
     const Variant dictionary(raw);
@@ -55,13 +55,13 @@ gtk::PlatformData read_platform_data(GVariant* parameters) {
 
 // Shows every window of the app, raised and focused: deiconified, on the current desktop,
 // with the launch's id when one came, as a launch of its own would be shown.
-void present_windows(const gtk::PlatformData& data) {
+void present_windows(const linux_desktop::PlatformData& data) {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) {
         return; // the toolkit is not open yet: the first window is shown and focused anyway
     }
     const bool wayland = gtk::on_wayland(display);
-    const std::string id = gtk::activation_id(data, wayland);
+    const std::string id = linux_desktop::activation_id(data, wayland);
     // The id is taken up by the next window shown (on Wayland, once).
     if (!id.empty()) {
         if (wayland) {
@@ -148,8 +148,8 @@ std::optional<std::uint32_t> request_name(GDBusConnection* bus, const std::strin
 // Asks the instance holding the name to show its window; true once it answered.
 bool activate_running(GDBusConnection* bus, const std::string& name, const std::string& path) {
     // What the launcher gave this launch goes to the running instance, which shows the window.
-    const gtk::PlatformData data =
-        gtk::launch_platform_data(g_getenv("XDG_ACTIVATION_TOKEN"), g_getenv("DESKTOP_STARTUP_ID"));
+    const linux_desktop::PlatformData data = linux_desktop::launch_platform_data(
+        g_getenv("XDG_ACTIVATION_TOKEN"), g_getenv("DESKTOP_STARTUP_ID"));
     GVariantBuilder entries;
     g_variant_builder_init(&entries, G_VARIANT_TYPE("a{sv}"));
     for (const auto& [key, value] : data) {
@@ -177,7 +177,7 @@ InstanceClaim claim_instance(const std::string& identifier) {
     // The shared connection would end the process with SIGTERM when the bus goes (a session
     // ending around a running app): the app ends as its user or its session ends it.
     g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
-    const std::string path = gtk::application_object_path(identifier);
+    const std::string path = linux_desktop::application_object_path(identifier);
     const NodeInfo node(g_dbus_node_info_new_for_xml(kIntrospection, nullptr));
     // Served before the name is owned, so that a launch that finds the name owned finds the
     // object too.
@@ -186,14 +186,14 @@ InstanceClaim claim_instance(const std::string& identifier) {
     if (!*object) {
         return {};
     }
-    switch (gtk::launch_step(request_name(bus.get(), identifier))) {
-    case gtk::LaunchStep::run_first:
+    switch (linux_desktop::launch_step(request_name(bus.get(), identifier))) {
+    case linux_desktop::LaunchStep::run_first:
         return {false, std::make_unique<BusHold>(bus, identifier, std::move(object))};
-    case gtk::LaunchStep::ask_running:
+    case linux_desktop::LaunchStep::ask_running:
         object.reset();
         // One that does not answer (ending, or stuck) leaves this launch to run alone.
         return {activate_running(bus.get(), identifier, path), nullptr};
-    case gtk::LaunchStep::run_alone:
+    case linux_desktop::LaunchStep::run_alone:
         break;
     }
     return {};

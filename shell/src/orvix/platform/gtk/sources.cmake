@@ -4,14 +4,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../linux/sources.cmake)
 set(orvix_platform_sources
   ${orvix_linux_sources}
-  ${CMAKE_CURRENT_LIST_DIR}/activation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sandbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stored_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
 # A development build's additions: the inspector, and the page reloaded when its files change.

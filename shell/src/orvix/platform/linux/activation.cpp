@@ -1,6 +1,6 @@
-#include "orvix/platform/gtk/activation.hpp"
+#include "orvix/platform/linux/activation.hpp"
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 constexpr std::string_view kToken = "activation-token";
@@ -65,4 +65,4 @@ std::string activation_id(const PlatformData& data, bool wayland) {
     return std::string(find(data, kStartupId));
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 struct SandboxNeeds {
     bool bubblewrap = false;
@@ -30,4 +30,4 @@ std::optional<std::string> no_sandbox_line(const SandboxNeeds& needs);
 // is kept.
 void leave_out_missing_accessibility_bus();
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

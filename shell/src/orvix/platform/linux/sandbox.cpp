@@ -1,4 +1,4 @@
-#include "orvix/platform/gtk/sandbox.hpp"
+#include "orvix/platform/linux/sandbox.hpp"
 
 #include "orvix/platform/linux/owned.hpp"
 
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 // Where the engine looks for them: it was built with these paths.
@@ -62,4 +62,4 @@ void leave_out_missing_accessibility_bus() {
     }
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

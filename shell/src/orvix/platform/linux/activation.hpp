@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 enum class LaunchStep {
     run_alone,   // no bus, or a name the bus would not give: the app runs as it would without one
@@ -38,4 +38,4 @@ PlatformData launch_platform_data(const char* activation_token, const char* star
 // none came.
 std::string activation_id(const PlatformData& data, bool wayland);
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

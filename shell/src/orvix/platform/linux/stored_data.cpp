@@ -1,10 +1,10 @@
-#include "orvix/platform/gtk/stored_data.hpp"
+#include "orvix/platform/linux/stored_data.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <sys/statvfs.h>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,4 +93,4 @@ void keep_stored_data(const std::string& data_folder, Room room) {
     }
 }
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop

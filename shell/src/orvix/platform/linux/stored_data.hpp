@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvix::platform::gtk {
+namespace orvix::platform::linux_desktop {
 
 enum class Room {
     enough,
@@ -38,4 +38,4 @@ KeepPlan plan_keeping(std::span<const std::string> names, Room room);
 // Plans and does it in `<data folder>/localstorage`; a step that fails is left undone.
 void keep_stored_data(const std::string& data_folder, Room room);
 
-} // namespace orvix::platform::gtk
+} // namespace orvix::platform::linux_desktop
