@@ -92,9 +92,6 @@ setup_project() {
   compiler_launcher=()
   if command -v ccache >/dev/null; then
     compiler_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    # Objects are shared by every checkout of the project: paths are hashed relative to the
-    # checkout, and the debug build's working folder is left out of the hash.
-    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   fi
   # The project's own builds treat warnings as errors.
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIX_WARNINGS_AS_ERRORS=ON \
