@@ -160,5 +160,13 @@ ended() { # <how>
   wait "$app" || status=$?
   check "$1: exit status" 0 "$status"
   check "$1: standard output" "" "$(cat "$work/out")"
-  check "$1: standard error" "" "$(cat "$work/err")"
+  check "$1: standard error" "" "$(app_errors "$work/err")"
+}
+
+# What the app wrote on standard error, but for the engine's sandboxed web process saying that
+# the session gives it no accessibility bus: a test's private session bus starts nothing on
+# demand, where a desktop's starts that bus.
+app_errors() { # <file>
+  grep -vE "^(\*\* )?\(WebKitWebProcess:[0-9]+\): WARNING \*\*: [0-9:.]+: Can't connect to a11y bus" "$1" |
+    grep -v '^$' || true
 }

@@ -23,7 +23,7 @@ later_launch() { # <what> [NAME=value…]
   timeout 10 env "$@" "$kavo" >"$work/later-out" 2>"$work/later-err" || status=$?
   check "$what: the later launch's exit status" 0 "$status"
   check "$what: its standard output" "" "$(cat "$work/later-out")"
-  check "$what: its standard error" "" "$(cat "$work/later-err")"
+  check "$what: its standard error" "" "$(app_errors "$work/later-err")"
 }
 hex_id() { printf '0x%x' "$1"; }
 windows() { xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | wc -l; }

@@ -10,7 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../wayland/compositor.sh"
-start_compositor
+start_compositor sway
 kavo=$(session_copy "$1")
 failures=0
 check() { # <what> <expected> <actual>

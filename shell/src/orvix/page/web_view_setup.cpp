@@ -27,7 +27,9 @@ std::string window_address(const WindowConfig& window) {
     return address;
 }
 
-platform::WebViewSetup web_view_setup(const Config& config, const AssetTable& assets,
+// A development build serves the folder on disk, not the table.
+platform::WebViewSetup web_view_setup(const Config& config,
+                                      [[maybe_unused]] const AssetTable& assets,
                                       const WindowConfig& window, std::string_view key,
                                       std::vector<std::string_view> service_scripts,
                                       std::vector<std::string_view> service_global_scripts) {

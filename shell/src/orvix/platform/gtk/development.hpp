@@ -13,6 +13,9 @@
 
 namespace orvix::platform::gtk {
 
+// The pieces every Linux backend shares: owned GLib types.
+using namespace linux_desktop;
+
 class Development {
   public:
     // Watches `folder` and the folders below it as they are now.
