@@ -215,7 +215,7 @@ TEST(ShellSystemQuit, PagesWithoutTheCountAreNotWaitedFor) {
         "quit 0 after 0 ms\nthe services' exit\n");
 }
 
-// Meanwhile the hung-page watch asks the pages after two seconds, as ever.
+// Meanwhile the hung-page watch asks nothing more of the pages: the quit's own asks are out.
 TEST(ShellSystemQuit, PagesThatDoNotAnswerHoldTheQuitForThreeSecondsAtMost) {
     EXPECT_EXIT(
         {
@@ -225,7 +225,7 @@ TEST(ShellSystemQuit, PagesThatDoNotAnswerHoldTheQuitForThreeSecondsAtMost) {
         },
         ::testing::ExitedWithCode(0),
         "the system asks the app to quit\nask main after 0 ms\nask second after 0 ms\n"
-        "evaluate in main\nevaluate in second\nquit 0 after 3000 ms\nthe services' exit\n"
+        "quit 0 after 3000 ms\nthe services' exit\n"
         "window (main|second) gone\nwindow (main|second) gone\n"
         "the system ends the process\n$");
 }
