@@ -91,7 +91,12 @@ start
 drag_up 50
 sleep 1
 quit "read-only" "$read_only_line"
-umount "$folder"
+# The engine's processes end a moment after the app, and hold the folder until they have.
+for _ in $(seq 100); do
+  umount "$folder" 2>/dev/null && break
+  sleep 0.1
+done
+check "the read-only folder let go" yes "$(mountpoint -q "$folder" && echo no || echo yes)"
 start
 wait_stored "after a read-only folder" 1019
 quit "writable again" ""
