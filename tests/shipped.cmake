@@ -89,6 +89,9 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_single_instance_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/single_instance_wayland_test.sh
                    $<TARGET_FILE:kavo>)
+  # Launched again through its desktop entry under mutter, Kāvo comes in front of a focused window.
+  add_test(NAME e2e_launch_again_mutter
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/launch_again_test.sh $<TARGET_FILE:kavo>)
 
   # Another app on the shell: the package installed from this tree, the example built against
   # it in a tree of its own, then run.

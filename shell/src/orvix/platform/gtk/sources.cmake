@@ -7,6 +7,7 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/event_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_grip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_key.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch_announcement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
