@@ -1,6 +1,7 @@
 #include "orvix/platform/gtk/page_background.hpp"
 
 #include "orvix/platform/gtk/wayland.hpp"
+#include "orvix/platform/linux/colour_scheme.hpp"
 #include "orvix/platform/linux/owned.hpp"
 
 #include <string>
@@ -18,15 +19,14 @@ constexpr const char* kDark = "#121212";
 } // namespace
 
 bool dark_scheme(GtkWidget* widget) {
-    GdkRGBA background;
-    if (gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "theme_bg_color",
-                                       &background)) {
-        return 0.2126 * background.red + 0.7152 * background.green + 0.0722 * background.blue < 0.5;
-    }
-    gboolean dark = FALSE;
-    g_object_get(gtk_widget_get_settings(widget), "gtk-application-prefer-dark-theme", &dark,
-                 nullptr);
-    return dark != FALSE;
+    gboolean prefer_dark = FALSE;
+    gchar* theme_name = nullptr;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-application-prefer-dark-theme", &prefer_dark,
+                 "gtk-theme-name", &theme_name, nullptr);
+    const String theme(theme_name);
+    const char* theme_at_start = g_getenv("GTK_THEME");
+    return linux_desktop::page_is_dark(prefer_dark != FALSE, theme ? theme.get() : "",
+                                       theme_at_start ? theme_at_start : "");
 }
 
 void start_on_page_background(GtkWindow* window, WebKitWebView* view) {
