@@ -42,8 +42,9 @@ test_packages=(
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests
   xdg-utils dbus-daemon
-  # the Debian package and its test: its desktop entry and its AppStream metadata validated
-  "${package_packages[@]}" desktop-file-utils appstream
+  # the Debian package and its test: its desktop entry and its AppStream metadata validated,
+  # the entry launched by its name (gtk-launch)
+  "${package_packages[@]}" desktop-file-utils appstream libgtk-3-bin
   # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there
   libgnustep-gui-dev libblocksruntime-dev gnustep-back0.29
   # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator

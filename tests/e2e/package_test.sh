@@ -150,4 +150,20 @@ check "exit status" 0 "$status"
 check "standard output" "" "$(cat "$work/out.txt")"
 check "standard error" "" "$(cat "$work/err.txt")"
 
+# Launched by its identifier, as a launcher names it: gtk-launch finds the entry, and the entry
+# starts Kāvo (its program found on the path, as /usr/bin is for the installed one).
+if PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" gtk-launch com.you.kavo \
+  >"$work/launch.txt" 2>&1; then
+  if window=$(wait_for_window kavo 30); then
+    wmctrl -ic "$window"
+    gone=$(timeout 10 sh -c 'while xdotool search --onlyvisible --name "^kavo\$" >/dev/null 2>&1; do
+      sleep 0.1; done' && echo yes || echo no)
+    check "the window of gtk-launch com.you.kavo closed" yes "$gone"
+  else
+    check "a window after gtk-launch com.you.kavo" yes no
+  fi
+else
+  check "gtk-launch com.you.kavo" started "$(cat "$work/launch.txt")"
+fi
+
 [ "$failures" -eq 0 ]
