@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS kavo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kavo)
-install(FILES packaging/kavo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+install(FILES packaging/com.you.kavo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT kavo)
 install(FILES packaging/com.you.kavo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT kavo)

@@ -29,7 +29,7 @@ test_packages=(
   # the virtual display, and tools to drive and read it
   "${run_display_packages[@]}" xauth sqlite3
   # the accessibility bus, and a reader of the tree as screen readers read it
-  at-spi2-core python3-gi gir1.2-atspi-2.0
+  at-spi2-core python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev
@@ -42,8 +42,9 @@ test_packages=(
   chromium
   # the desktop's default handler for the opener, and a private session bus for its tests
   xdg-utils dbus-daemon
-  # the Debian package and its test: its desktop entry and its AppStream metadata validated
-  "${package_packages[@]}" desktop-file-utils appstream
+  # the Debian package and its test: its desktop entry and its AppStream metadata validated,
+  # the entry launched by its name (gtk-launch)
+  "${package_packages[@]}" desktop-file-utils appstream libgtk-3-bin
   # the macOS backend, compile-checked against GNUstep's AppKit; its menu run there
   libgnustep-gui-dev libblocksruntime-dev gnustep-back0.29
   # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator

@@ -89,6 +89,16 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_single_instance_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/single_instance_wayland_test.sh
                    $<TARGET_FILE:kavo>)
+  # Launched again through its desktop entry under mutter, Kāvo comes in front of a focused window.
+  add_test(NAME e2e_launch_again_mutter
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/launch_again_test.sh $<TARGET_FILE:kavo>)
+  # The undecorated window's drop shadow on screen, under mutter as a Wayland compositor and as
+  # a compositing X11 window manager.
+  foreach(display_server wayland x11)
+    add_test(NAME e2e_shadow_${display_server}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/shadow_test.sh ${display_server}
+                     $<TARGET_FILE:kavo>)
+  endforeach()
 
   # Another app on the shell: the package installed from this tree, the example built against
   # it in a tree of its own, then run.

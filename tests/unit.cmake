@@ -23,7 +23,7 @@ add_executable(unit_tests unit/semver_test.cpp unit/scripts_test.cpp unit/menu_t
 if(ORVIX_LINUX_DESKTOP)
   target_sources(unit_tests PRIVATE unit/resize_edge_test.cpp unit/shortcut_character_test.cpp
                                     unit/activation_test.cpp unit/sandbox_test.cpp
-                                    unit/stored_data_test.cpp)
+                                    unit/stored_data_test.cpp unit/colour_scheme_test.cpp)
 endif()
 target_link_libraries(unit_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
 orvix_add_suite(unit_tests)

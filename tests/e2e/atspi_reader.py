@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Reads the accessibility tree of the running app "kavo" through AT-SPI, as a screen
+"""Reads the accessibility tree of the running app "com.you.kavo" (the toolkit names the
+application after the program's name, which is the app's identifier) through AT-SPI, as a screen
 reader does, and prints what it finds, one item a line, fields separated by tabs.
 
   atspi_reader.py tree          every button (role, name) and every live region (its
@@ -98,13 +99,16 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
+APP_NAME = "com.you.kavo"
+
+
 def find_page():
     """The app's web document, once it holds the page's buttons."""
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         desktop = Atspi.get_desktop(0)
         for app in children(desktop):
-            if name_of(app) != "kavo":
+            if name_of(app) != APP_NAME:
                 continue
             for node, role in walk(app):
                 if role == Atspi.Role.DOCUMENT_WEB and any(
@@ -112,7 +116,7 @@ def find_page():
                 ):
                     return node
         time.sleep(0.2)
-    print("no page of an app named kavo in the accessibility tree", file=sys.stderr)
+    print(f"no page of an app named {APP_NAME} in the accessibility tree", file=sys.stderr)
     sys.exit(1)
 
 

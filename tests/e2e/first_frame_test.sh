@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's first frames, light and dark (the dark variant named where the toolkit
-# starts, and asked for by its settings): from the moment the window is mapped to the
+# starts, and asked for by its settings; a theme the settings name): from the moment the window is mapped to the
 # first number, every frame on the screen is either the page's background of the active
 # scheme (#ffffff light, #121212 dark) or the page itself; never the toolkit's own
 # background, nor a white view before a dark page. Runs under tests/with-display.sh.
@@ -128,5 +128,15 @@ sample_frames "$work/dark-settings"
 check_frames "dark by the settings" "$work/dark-settings" 18,18,18
 quit
 ended "dark by the settings"
+# A theme named by the settings: the page is dark when the name says so, whatever the theme's
+# colours, installed or not (Adwaita-dark is not: the toolkit falls back to its light default),
+# and light for a dark theme whose name does not say so.
+for named in Adwaita-dark:18,18,18 HighContrastInverse:255,255,255; do
+  printf '[Settings]\ngtk-theme-name=%s\n' "${named%%:*}" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+  sample_frames "$work/theme-${named%%:*}"
+  check_frames "the theme ${named%%:*} named by the settings" "$work/theme-${named%%:*}" "${named#*:}"
+  quit
+  ended "the theme ${named%%:*}"
+done
 rm "$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 [ "$failures" -eq 0 ]

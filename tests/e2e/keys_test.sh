@@ -130,8 +130,12 @@ xdotool key Tab Return # from the page to Minimize again
 wait_check "Tab, Enter: iconic" Iconic sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
 wmctrl -ia "$window"
 wait_check "restored" Normal sh -c "xprop -id $window WM_STATE | sed -n 's/.*window state: //p'"
-wait_check "restored, Minimize keeps the focus" yes ring $minimize_x
-xdotool key Escape
+# Back with the keys on the page, not on Minimize: Space draws, and minimizes nothing.
+wait_check "restored: no ring on Minimize" no ring $minimize_x
+draws "Space once restored" xdotool key space
+check "Space once restored leaves the window shown" Normal \
+  "$(xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p')"
+xdotool key Tab Escape # to Minimize, and the keys back to the page
 check "Escape: no ring" no "$(ring $minimize_x)"
 draws "Space after Escape" xdotool key space
 

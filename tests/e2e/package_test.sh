@@ -51,7 +51,7 @@ done < <(tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/ *\| .*//; s/[()]//g')
 
 # Exactly the app's own files: no static library, header or test tool slips in.
 expected_files=$(
-  printf '%s\n' ./usr/bin/kavo ./usr/share/applications/kavo.desktop \
+  printf '%s\n' ./usr/bin/kavo ./usr/share/applications/com.you.kavo.desktop \
     ./usr/share/metainfo/com.you.kavo.metainfo.xml ./usr/share/doc/kavo/Rubik-OFL.txt
   for size in 16 32 48 64 128 256 512; do
     echo "./usr/share/icons/hicolor/${size}x${size}/apps/kavo.png"
@@ -73,7 +73,7 @@ fi
 check "symbols of the app and the shell exported" "" \
   "$(nm -D --defined-only -C "$kavo" | grep -E ' (orvix|kavo)::' | head -n 5)"
 
-entry="$root/usr/share/applications/kavo.desktop"
+entry="$root/usr/share/applications/com.you.kavo.desktop"
 # SingleMainWindow came with the entry format's version 1.5, after Debian 12's validator
 # (0.26), which takes it for an unknown key: that one complaint is left out.
 desktop-file-validate "$entry" 2>&1 |
@@ -87,6 +87,19 @@ check "entry Exec" kavo "$(key Exec)"
 check "entry Icon" kavo "$(key Icon)"
 check "entry Categories" "Utility;" "$(key Categories)"
 check "entry SingleMainWindow" true "$(key SingleMainWindow)"
+# Launchers hand the launch a startup id or activation token only when the entry asks for
+# one; a running Kāvo raises its window with it.
+check "entry StartupNotify" true "$(key StartupNotify)"
+# The entry is named after the app's identifier, as the window's class and app id are: a
+# launcher finds it by that name (gtk-launch com.you.kavo, the desktop-id GIO looks up).
+check "entry StartupWMClass" com.you.kavo "$(key StartupWMClass)"
+# GIO takes an entry only when its program is on the path, as /usr/bin is for the installed one.
+check "entry found by the identifier" "$entry" "$(PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" /usr/bin/python3 -c '
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+info = Gio.DesktopAppInfo.new("com.you.kavo.desktop")
+print(info.get_filename() if info else "")')"
 
 # The AppStream metadata: valid, pedantic hints included, and about this package: it launches
 # the entry installed beside it, shows its icon, and names the package's version.
@@ -106,8 +119,9 @@ check "metainfo type" desktop-application "$(xml . type)"
 check "metainfo name" "$(key Name)" "$(xml name)"
 check "metainfo summary" "$(key Comment)" "$(xml summary)"
 launched=$(xml 'launchable[@type="desktop-id"]')
-[ -n "$launched" ] && [ -f "$root/usr/share/applications/$launched" ] ||
-  check "metainfo launches an entry of the package" kavo.desktop "$launched"
+check "metainfo launchable" com.you.kavo.desktop "$launched"
+[ -f "$root/usr/share/applications/$launched" ] ||
+  check "metainfo launches an entry of the package" "$launched" "none"
 check "metainfo icon" "$(key Icon)" "$(xml 'icon[@type="stock"]')"
 check "metainfo binary" kavo "$(xml provides/binary)"
 check "metainfo content rating" oars-1.1 "$(xml content_rating type)"
@@ -124,11 +138,9 @@ done
 app=$!
 window=$(wait_for_window kavo 30) || { echo "FAIL: no window titled kavo" >&2; exit 1; }
 wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
-# WM_CLASS(STRING) = "<instance>", "<class>": the desktop names one of them.
-classes=$(xprop -id "$window" WM_CLASS | grep -o '"[^"]*"' | tr -d '"')
-grep -qxF "$(key StartupWMClass)" <<<"$classes" ||
-  check "StartupWMClass among the window's classes" "$(tr '\n' ' ' <<<"$classes")" \
-    "$(key StartupWMClass)"
+# WM_CLASS(STRING) = "<instance>", "<class>": both the name the desktop entry gives.
+check "window's class" "$(key StartupWMClass) $(key StartupWMClass)" \
+  "$(xprop -id "$window" WM_CLASS | grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ' | sed 's/ $//')"
 wmctrl -ic "$window"
 status=0
 timeout 10 tail --pid="$app" -f /dev/null ||
@@ -137,5 +149,21 @@ wait "$app" || status=$?
 check "exit status" 0 "$status"
 check "standard output" "" "$(cat "$work/out.txt")"
 check "standard error" "" "$(cat "$work/err.txt")"
+
+# Launched by its identifier, as a launcher names it: gtk-launch finds the entry, and the entry
+# starts Kāvo (its program found on the path, as /usr/bin is for the installed one).
+if PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" gtk-launch com.you.kavo \
+  >"$work/launch.txt" 2>&1; then
+  if window=$(wait_for_window kavo 30); then
+    wmctrl -ic "$window"
+    gone=$(timeout 10 sh -c 'while xdotool search --onlyvisible --name "^kavo\$" >/dev/null 2>&1; do
+      sleep 0.1; done' && echo yes || echo no)
+    check "the window of gtk-launch com.you.kavo closed" yes "$gone"
+  else
+    check "a window after gtk-launch com.you.kavo" yes no
+  fi
+else
+  check "gtk-launch com.you.kavo" started "$(cat "$work/launch.txt")"
+fi
 
 [ "$failures" -eq 0 ]

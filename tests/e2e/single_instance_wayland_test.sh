@@ -30,7 +30,7 @@ trap 'kill $app $bus 2>/dev/null; stop_compositor' EXIT
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break || sleep 0.1; done
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 
-windows() { as_user swaymsg -t get_tree -r | jq '[.. | objects | select(.app_id? == "kavo")] | length'; }
+windows() { as_user swaymsg -t get_tree -r | jq '[.. | objects | select(.app_id? == "com.you.kavo")] | length'; }
 wait_check() { # <what> <expected> <command…>: at most 10 s
   local what=$1 expected=$2 seen
   shift 2
@@ -60,7 +60,7 @@ for given in XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID; do
   check "$given: one window" 1 "$(windows)"
 done
 
-as_user swaymsg '[app_id="kavo"] kill' >/dev/null
+as_user swaymsg '[app_id="com.you.kavo"] kill' >/dev/null
 status=0
 timeout 10 tail --pid="$app" -f /dev/null || check "the first instance: exit" exited running
 wait "$app" || status=$?

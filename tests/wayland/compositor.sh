@@ -55,7 +55,7 @@ output HEADLESS-1 resolution ${layout_width}x$layout_height position 0 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
-for_window [app_id="kavo"] floating enable
+for_window [app_id="com.you.kavo"] floating enable
 CONF
   as_user_background env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$session/sway.conf" >"$session/compositor.log" 2>&1

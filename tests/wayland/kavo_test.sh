@@ -95,15 +95,15 @@ trap 'kill $keyboard ${pointer_io_PID:-} $app 2>/dev/null || true; stop_composit
 
 # ---- The window, from the compositor -----------------------------------------------------
 if [ "$compositor" = sway ]; then
-  kavo_node() { as_user swaymsg -t get_tree -r | jq -c '[.. | objects | select(.app_id? == "kavo")]'; }
+  kavo_node() { as_user swaymsg -t get_tree -r | jq -c '[.. | objects | select(.app_id? == "com.you.kavo")]'; }
   window_rect() { # prints X=… Y=… WIDTH=… HEIGHT=…, or nothing when there is no window
     kavo_node | jq -r '.[0].rect // empty | "X=\(.x) Y=\(.y) WIDTH=\(.width) HEIGHT=\(.height)"'
   }
   windows() { kavo_node | jq length; }
   fullscreen() { kavo_node | jq -r '.[0].fullscreen_mode'; }
   # The compositor gives the window a size of its own asking.
-  give_size() { as_user swaymsg "[app_id=\"kavo\"] resize set $1 $2" >/dev/null; }
-  close_by_compositor() { as_user swaymsg '[app_id="kavo"] kill' >/dev/null; }
+  give_size() { as_user swaymsg "[app_id=\"com.you.kavo\"] resize set $1 $2" >/dev/null; }
+  close_by_compositor() { as_user swaymsg '[app_id="com.you.kavo"] kill' >/dev/null; }
 else
   # The output as it shows, reduced to the share of each column and of each row that is
   # white: the window's columns and rows are mostly white, the background's none, and the

@@ -34,7 +34,7 @@ struct WindowConfig {
     bool visible = true;
     bool decorations = true;
     bool accept_first_mouse = false;   // recorded only: a macOS setting
-    bool shadow = true;                // recorded only: the window manager draws shadows here
+    bool shadow = true;                // an undecorated window keeps its drop shadow
     bool incognito = false;            // true: a data store that keeps nothing after the run
     bool zoom_hotkeys_enabled = false; // recorded only: no zoom-shortcut script exists
 };

@@ -253,8 +253,12 @@ std::string application_name() {
 
 Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
                                                    const std::string& identifier) {
-    // The window class and the icon are the app's, whatever the executable is called.
-    g_set_prgname(name.c_str());
+    // The window's class (X11) and app id (Wayland) are the identifier, which names the app's
+    // desktop entry, so that the desktop matches the window to its entry; the icon and the
+    // shown name are the app's name, whatever the executable is called.
+    const std::string& app_id = identifier.empty() ? name : identifier;
+    g_set_prgname(app_id.c_str());
+    g_set_application_name(name.c_str());
     // The engine's DMA-BUF renderer starts a GL stack in every process even when nothing is
     // accelerated; shared-memory buffers draw the same page for less memory. An explicit
     // setting in the environment is kept.
@@ -263,6 +267,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
         return fail("failed to initialize gtk: no display");
     }
     linux_desktop::main_thread_id() = std::this_thread::get_id();
+    // Both halves of the X11 class (the toolkit's start makes the second one capitalized).
+    gdk_set_program_class(app_id.c_str());
     gtk_window_set_default_icon_name(name.c_str());
     // The persistent data store: local storage survives a restart, and a full disk (the page
     // never learns of storage errors, so the user is told here).

@@ -10,9 +10,7 @@ namespace orvix::platform::gtk {
 // background nor a white view before a dark page. Call it before the window is shown.
 void start_on_page_background(GtkWindow* window, WebKitWebView* view);
 
-// Whether the scheme the web view gives the page is dark: the active theme is, however it
-// was chosen (the dark variant asked for by the settings, a dark theme, or the theme's
-// variant named where the toolkit is started).
+// Whether the scheme the web view gives the page is dark, as the engine decides it.
 bool dark_scheme(GtkWidget* widget);
 
 } // namespace orvix::platform::gtk

@@ -5,6 +5,7 @@
 // token, an X11 startup id with the launch's timestamp), without which a window manager that
 // guards the focus may refuse to raise a window.
 
+#include "orvix/platform/gtk/launch_announcement.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
 #include "orvix/platform/instance.hpp"
 #include "orvix/platform/linux/activation.hpp"
@@ -148,8 +149,12 @@ std::optional<std::uint32_t> request_name(GDBusConnection* bus, const std::strin
 // Asks the instance holding the name to show its window; true once it answered.
 bool activate_running(GDBusConnection* bus, const std::string& name, const std::string& path) {
     // What the launcher gave this launch goes to the running instance, which shows the window.
+    // Where the Wayland compositor takes launch notices, this launch's own notice stands in for
+    // the launcher's token, which a launcher without a window of its own gets refused.
+    const auto announced = gtk::announce_launch(name);
     const linux_desktop::PlatformData data = linux_desktop::launch_platform_data(
-        g_getenv("XDG_ACTIVATION_TOKEN"), g_getenv("DESKTOP_STARTUP_ID"));
+        announced ? announced->c_str() : g_getenv("XDG_ACTIVATION_TOKEN"),
+        g_getenv("DESKTOP_STARTUP_ID"));
     GVariantBuilder entries;
     g_variant_builder_init(&entries, G_VARIANT_TYPE("a{sv}"));
     for (const auto& [key, value] : data) {

@@ -3,6 +3,7 @@
 #include "orvix/platform/gtk/input/shortcut_key.hpp"
 #include "orvix/platform/gtk/page_background.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
+#include "orvix/platform/gtk/window_shadow.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
 
 #include <memory>
@@ -187,6 +188,9 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
     gtk_window_set_default_size(window, config.width, config.height);
     gtk_window_set_resizable(window, config.resizable);
     gtk_window_set_decorated(window, config.decorations);
+    if (!config.decorations && config.shadow) {
+        keep_shadow(window);
+    }
     gtk_window_set_deletable(window, config.closable);
     gtk_window_set_focus_on_map(window, config.focus);
     if (config.center) {
@@ -624,7 +628,7 @@ WindowState GtkWebWindow::state() const {
         s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
     }
     s.focused = gtk_window_is_active(window);
-    s.decorated = gtk_window_get_decorated(window);
+    s.decorated = shows_decorations(window);
     s.resizable = gtk_window_get_resizable(window);
     s.visible = gtk_widget_get_visible(widget);
     s.enabled = gtk_widget_get_sensitive(widget);

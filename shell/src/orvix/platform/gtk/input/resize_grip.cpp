@@ -1,5 +1,7 @@
 #include "orvix/platform/gtk/input/resize_grip.hpp"
 
+#include "orvix/platform/gtk/window_shadow.hpp"
+
 namespace orvix::platform::gtk {
 namespace {
 
@@ -78,7 +80,7 @@ ResizeEdge ResizeGrip::edge_at(GdkWindow* event_window, double x, double y) cons
     const GdkWindowState flags = gdk_window_get_state(top);
     ResizeState state;
     state.resizable = gtk_window_get_resizable(GTK_WINDOW(toplevel));
-    state.decorated = gtk_window_get_decorated(GTK_WINDOW(toplevel));
+    state.decorated = shows_decorations(GTK_WINDOW(toplevel));
     state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     state.tiled = (flags & kTiled) != 0;
