@@ -162,6 +162,9 @@ awk -F'\t' -v run="$run" '
     }
     return ""
   }
+  # Anything else on the benchmarks' output (a daemon the session bus started writes there) is
+  # not a sample.
+  NF != 6 { next }
   {
     f = $1 SUBSEP $4
     if (!(f in samples)) { order[++figures] = f; name[f] = $1; unit[f] = $2; floor[f] = $4 }
