@@ -26,17 +26,18 @@ run_ctest() {
   ctest --test-dir "$dir" --output-on-failure "$@" >"$dir/ctest.log" 2>&1
   echo $? >"$dir/ctest.status"
 }
-# The checked tree is built and its suites run while the shipped suites run: those mostly
-# wait for the app and the display, and the two trees share nothing. It takes a share of the
-# cores (one of two), the shipped suites all of them.
+# The checked tree is built and its suites run while the shipped suites run: those leave the
+# cores idle while they wait for the app and the display, and the two trees share nothing. Both
+# take every core: the work is the same either way, and a checked tree given fewer would be
+# the last to end.
 rm -f "$root"/build/ctest.{log,status} "$root"/build/checked/ctest.{log,status}
 (
   CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build/checked" -DCMAKE_BUILD_TYPE=Debug \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
     -DORVIX_WARNINGS_AS_ERRORS=ON -DORVIX_TESTS=checked -DORVIX_FUZZ=ON \
     "${compiler_launcher[@]}" >/dev/null &&
-    cmake --build "$root/build/checked" -j"$(((jobs + 1) / 2))" -- --no-print-directory >&2 &&
-    run_ctest "$root/build/checked" -j"$(((jobs + 1) / 2))" --timeout 1200
+    cmake --build "$root/build/checked" -j"$jobs" -- --no-print-directory >&2 &&
+    run_ctest "$root/build/checked" -j"$jobs" --timeout 1200
 ) &
 checked=$!
 run_ctest "$root/build" -j"$jobs" --timeout 600
