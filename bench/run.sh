@@ -162,7 +162,7 @@ awk -F'\t' -v run="$run" '
     }
     return ""
   }
-  # Anything else on the benchmarks' output (a daemon the session bus started writes there) is
+  # Anything else in the samples (a daemon the session bus started writes to the same output) is
   # not a sample.
   NF != 6 { next }
   {
