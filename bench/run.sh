@@ -29,15 +29,27 @@ samples="$work/samples"
 : >"$samples"
 step() { echo "bench: $*" >&2; }
 
-step "$(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg) (a quiet machine shows well under 1)"
+# The run's circumstances, printed with the table: figures from a busy or different machine
+# are not comparable.
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+cores="$(nproc) cores usable ($(nproc --all) on the machine)"
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+step "$started, $cores, load average $load_before (a quiet machine shows well under 1)"
 step "command round trip: greet against the raw script message (about two minutes)"
 timeout 400 "$with_display" "$build/bench/bench_round_trip" >>"$samples"
 
-step "start-up and memory: Kāvo against the minimal program (as it comes and tuned as Kāvo), Chromium and itself without the sandbox, $rounds launches each"
-timeout 500 "$with_display" "$root/bench/launch.sh" "$build" "$rounds" >>"$samples"
+# A user's Kāvo starts with a session bus (its single-instance claim is on the way to the first
+# number, and the engine puts a D-Bus proxy into the sandbox); the test machines' without one.
+step "start-up and memory, with a session bus: Kāvo against the minimal program (as it comes, tuned as Kāvo, and tuned and sandboxed), Chromium and itself without the sandbox, $rounds launches each"
+timeout 900 "$with_display" dbus-run-session -- "$root/bench/launch.sh" "$build" "$rounds" \
+  "session bus" >>"$samples"
+step "start-up without a session bus: Kāvo against the tuned programs and itself without the sandbox, $rounds launches each"
+timeout 500 "$with_display" "$root/bench/launch.sh" --start-up-only "$build" "$rounds" \
+  "no session bus" >>"$samples"
 
-step "idle: Kāvo against the tuned minimal program, a minute each, 3 rounds (about seven minutes)"
-timeout 600 "$with_display" "$root/bench/idle.sh" "$build" 3 60 >>"$samples"
+step "idle, with a session bus: Kāvo against the tuned minimal program, a minute each, 3 rounds (about seven minutes)"
+timeout 600 "$with_display" dbus-run-session -- "$root/bench/idle.sh" "$build" 3 60 >>"$samples"
 
 step "size of the stripped executables"
 strip -o "$work/kavo" "$build/kavo/kavo"
@@ -98,7 +110,8 @@ awk -F, '
 # One row per figure and floor. A sample line is: figure, unit, which way is better, the floor,
 # Orvix's value, the floor's value. The ratio is Orvix's cost over the floor's: time, memory or
 # size over the floor's, or the floor's rate over Orvix's; 1.00 is the floor, above it is slower.
-awk -F'\t' '
+run="$started, commit $commit, $cores, load average $load_before at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+awk -F'\t' -v run="$run" '
   function sort(list, n,    i, j, v) {
     for (i = 2; i <= n; i++) {
       v = list[i]
@@ -132,7 +145,8 @@ awk -F'\t' '
     target["round trip: greet, 20000 calls in flight"] = "value >= 15000 and ratio <= 1.3"
     target["start-up:", "minimal WebKitGTK program"] = "ratio <= 1.00"
     target["memory: PSS", "minimal WebKitGTK program"] = "ratio <= 0.65"
-    target["start-up:", "minimal program, Kāvo engine settings"] = "ratio <= 1.05"
+    target["start-up:", "minimal program, Kāvo engine settings"] = "ratio <= 1.02"
+    target["start-up:", "minimal program, Kāvo settings and sandbox"] = "ratio <= 1.02"
     target["memory: PSS", "minimal program, Kāvo engine settings"] = "ratio <= 1.05"
     target["start-up:", "Chromium app mode"] = "ratio <= 0.667"
     target["memory: PSS", "Chromium app mode"] = "ratio <= 0.667"
@@ -148,6 +162,9 @@ awk -F'\t' '
     }
     return ""
   }
+  # Anything else in the samples (a daemon the session bus started writes to the same output) is
+  # not a sample.
+  NF != 6 { next }
   {
     f = $1 SUBSEP $4
     if (!(f in samples)) { order[++figures] = f; name[f] = $1; unit[f] = $2; floor[f] = $4 }
@@ -180,6 +197,7 @@ awk -F'\t' '
       printf line, name[f], unit[f], orvix, ground, floor[f], ratio, verdict, samples[f]
     }
     print ""
+    print "Run: " run
     print "Each figure is the median over n rounds, (min-max) its spread; the ratio is taken round"
     print "by round: Orvix cost over the floor (time, memory or size over the floor, or the floor"
     print "rate over Orvix rate), so 1.00 is the floor and above 1 is slower or bigger."

@@ -16,23 +16,42 @@ jobs=$(nproc)
 set -e
 install_test_packages
 setup_project "$root/build" -DBUILD_TESTING=ON -DORVIX_TESTS=shipped
-CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build/checked" -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-  -DORVIX_WARNINGS_AS_ERRORS=ON -DORVIX_TESTS=checked -DORVIX_FUZZ=ON \
-  "${compiler_launcher[@]}" >/dev/null
-cmake --build "$root/build/checked" -j"$jobs" -- --no-print-directory >&2
 set +e
 
-# run_suite <name> <build dir> <ctest options...>: its log is <build dir>/ctest.log.
+# run_ctest <build dir> <ctest options...>: its log is <build dir>/ctest.log, its status
+# <build dir>/ctest.status.
+run_ctest() {
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure "$@" >"$dir/ctest.log" 2>&1
+  echo $? >"$dir/ctest.status"
+}
+# The checked tree is built and its suites run while the shipped suites run: those leave the
+# cores idle while they wait for the app and the display, and the two trees share nothing. Both
+# take every core: the work is the same either way, and a checked tree given fewer would be
+# the last to end.
+rm -f "$root"/build/ctest.{log,status} "$root"/build/checked/ctest.{log,status}
+(
+  CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build/checked" -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+    -DORVIX_WARNINGS_AS_ERRORS=ON -DORVIX_TESTS=checked -DORVIX_FUZZ=ON \
+    "${compiler_launcher[@]}" >/dev/null &&
+    cmake --build "$root/build/checked" -j"$jobs" -- --no-print-directory >&2 &&
+    run_ctest "$root/build/checked" -j"$jobs" --timeout 1200
+) &
+checked=$!
+run_ctest "$root/build" -j"$jobs" --timeout 600
+wait "$checked"
+
+# tally <name> <build dir>: counts what ran in the tree, from its log.
 passed=0
 failed=0
 failures=()
-run_suite() {
+tally() {
   local name=$1 dir=$2
-  shift 2
   local log="$dir/ctest.log" status total broken count
-  ctest --test-dir "$dir" --output-on-failure "$@" >"$log" 2>&1
-  status=$?
+  status=$(cat "$dir/ctest.status" 2>/dev/null || echo 1)
+  [ -f "$log" ] || log=/dev/null # the tree did not build: its errors are above
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$')
   if [ -z "$total" ]; then
     cat "$log" >&2
@@ -55,8 +74,8 @@ run_suite() {
   passed=$((passed + total - count))
 }
 
-run_suite shipped "$root/build" -j"$jobs" --timeout 600
-run_suite checked "$root/build/checked" -j"$jobs" --timeout 1200
+tally shipped "$root/build"
+tally checked "$root/build/checked"
 
 if [ "$failed" -ne 0 ]; then
   echo "failed: ${failures[*]}" >&2

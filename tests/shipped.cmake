@@ -112,10 +112,17 @@ if(ORVIX_LINUX_DESKTOP)
   target_link_libraries(window_ops_tests PRIVATE kavo_app nlohmann_json::nlohmann_json
                                                  GTest::gtest_main orvix_warnings)
   add_test(NAME shell_window_ops COMMAND ${with_display} $<TARGET_FILE:window_ops_tests>)
+  # The longest suites (their seconds on two cores) start first: a fresh tree has no timings
+  # of its own yet, and one left to run alone at the end would make the run that much longer.
+  set_tests_properties(shell_window_ops PROPERTIES COST 90)
+  set_tests_properties(e2e_example PROPERTIES COST 75)
+  set_tests_properties(e2e_wayland_mutter PROPERTIES COST 65)
+  set_tests_properties(e2e_wayland PROPERTIES COST 50)
 endif()
 
 # The page in headless Chromium.
 add_test(NAME page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/page/run.sh)
+set_tests_properties(page PROPERTIES COST 55)
 
 # The tree is formatted.
 add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)

@@ -15,15 +15,39 @@ source "$(dirname "$0")/app_driver.sh"
 # the number, clear of the bar's buttons and of the range label.
 probes=("20,60" "400,60" "780,60" "20,300" "780,300" "20,585" "780,585" "200,480" "600,130")
 
-# The colour of every probe of a frame, one "r,g,b" per line, in 8 bits.
-probe_colours() { # <frame>
-  local point args=()
+# Per frame, in passes over 40 at a time (two programs a pass, not two a frame, and a pass
+# holds 40 frames in memory, not a few hundred): the frame, a tab,
+# the colours of its probes ("r,g,b" in 8 bits each, each once, sorted, joined by spaces), a
+# tab and whether it shows a number (its middle is no longer one flat colour: 1 or 0). A frame
+# the display did not give is not there (sample_frames removes it).
+frame_facts() { # <frame>...
+  local point format=""
   for point in "${probes[@]}"; do
-    args+=(-format "%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)]\n")
+    format+="%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)] "
   done
-  convert "$1" "${args[@]}" info:
+  while [ $# -gt 40 ]; do
+    frame_facts "${@:1:40}"
+    shift 40
+  done
+  [ $# -gt 0 ] || return 0
+  paste <(printf '%s\n' "$@") \
+    <(convert "$@" -format "$format\n" info: | awk '{
+        n = 0
+        for (i = 1; i <= NF; i++) {
+          seen = 0
+          for (j = 1; j <= n; j++) if (u[j] == $i) seen = 1
+          if (!seen) u[++n] = $i
+        }
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && u[j - 1] > u[j]; j--) {
+          t = u[j]; u[j] = u[j - 1]; u[j - 1] = t
+        }
+        line = u[1]
+        for (i = 2; i <= n; i++) line = line " " u[i]
+        print line
+      }') \
+    <(convert "$@" -crop 800x300+0+150 +repage -format '%[fx:standard_deviation>0.02]\n' info:)
 }
-# Whether a frame shows a number: its area is no longer one flat colour.
+# Whether a frame shows a number.
 has_number() { # <frame>
   convert "$1" -crop 800x300+0+150 +repage -format '%[fx:standard_deviation>0.02]' info: \
     2>/dev/null | grep -qx 1
@@ -32,7 +56,7 @@ has_number() { # <frame>
 # Starts the app and takes frames of its window as fast as the display gives them, from
 # its mapping until a while after a number shows.
 sample_frames() { # <folder> [NAME=value…]
-  local folder=$1 id="" until
+  local folder=$1 id="" shown=""
   shift
   mkdir -p "$folder"
   xdotool mousemove 0 0
@@ -49,18 +73,20 @@ sample_frames() { # <folder> [NAME=value…]
   done
   [ -n "$id" ] || { echo "FAIL: no window titled kavo" >&2; exit 1; }
   window=$id
-  # For 3 s, and then on until a second after a sampled frame holds a number.
-  local n=0 shown="" frame start=$SECONDS
-  until=$((SECONDS + 20))
-  while [ $SECONDS -lt "$until" ]; do
+  # Until a second after a sampled frame holds a number (20 s at most).
+  local n=0 frame until
+  until=$((${EPOCHREALTIME/./} + 20000000))
+  while [ "${EPOCHREALTIME/./}" -lt "$until" ]; do
     n=$((n + 1))
     frame=$folder/$(printf %04d $n).xwd
     echo "$EPOCHREALTIME" >"${frame%.xwd}.time"
     xwd -silent -id "$id" >"$frame" 2>/dev/null || rm -f "$frame"
-    if [ -z "$shown" ] && [ $((SECONDS - start)) -ge 3 ] && [ $((n % 10)) -eq 0 ] &&
-      [ -f "$frame" ] && has_number "$frame"; then
+    if [ -n "$shown" ] || [ $((n % 10)) -ne 0 ] || [ ! -f "$frame" ]; then
+      continue
+    fi
+    if has_number "$frame"; then
       shown=yes
-      until=$((SECONDS + 1))
+      until=$((${EPOCHREALTIME/./} + 1000000))
     fi
   done
   timeout 5 tail --pid="$probe" -f /dev/null || kill "$probe"
@@ -72,24 +98,21 @@ sample_frames() { # <folder> [NAME=value…]
 # frames of another colour and the wait for the number lasted, each frame counting until
 # the next one was taken.
 check_frames() { # <scheme> <folder> <background r,g,b>
-  local scheme=$1 folder=$2 background=$3 frame png colours count=0 bad=0 before=0
-  local times=() other=() numbered=()
-  for frame in "$folder"/*.xwd; do
-    png=${frame%.xwd}.png
-    convert "$frame" "$png" 2>/dev/null || continue
+  local scheme=$1 folder=$2 background=$3 frame colours number count=0 bad=0 before=0
+  local times=() other=() last=""
+  while IFS=$'\t' read -r frame colours number; do
     count=$((count + 1))
     times+=("$(cat "${frame%.xwd}.time")")
-    colours=$(probe_colours "$png" | sort -u | tr '\n' ' ')
-    if [ "$colours" != "$background " ]; then
+    if [ "$colours" != "$background" ]; then
       bad=$((bad + 1))
       other+=("$count")
       [ $bad -le 3 ] && echo "$scheme: frame $(basename "$frame"): probes $colours" >&2
     fi
-    if [ "$before" = "$((count - 1))" ] && ! has_number "$png"; then
+    if [ "$before" = "$((count - 1))" ] && [ "$number" != 1 ]; then
       before=$count
     fi
-    last=$png
-  done
+    last=$frame
+  done < <(frame_facts "$folder"/*.xwd)
   local other_ms number_ms
   other_ms=$(for i in "${other[@]}"; do
     [ "$i" -lt "$count" ] && echo "${times[$((i - 1))]} ${times[$i]}"
@@ -105,7 +128,8 @@ check_frames() { # <scheme> <folder> <background r,g,b>
   check "$scheme: frames of another colour than the page's background" 0 "$bad"
   check "$scheme: frames before the number (at least 3)" yes \
     "$([ "$before" -ge 3 ] && echo yes || echo no)"
-  check "$scheme: the number shows at the end" yes "$(has_number "$last" && echo yes || echo no)"
+  check "$scheme: the number shows at the end" yes \
+    "$([ -n "$last" ] && has_number "$last" && echo yes || echo no)"
 }
 
 quit() { wmctrl -ia "$window" && xdotool key ctrl+q; }

@@ -322,6 +322,17 @@ await_request() { # <name> <count before>
   until [ "$(request_count "$1")" -gt "$2" ] || [ $SECONDS -ge $deadline ]; do sleep 0.02; done
   sleep 0.05
 }
+# Waits until the app has had the compositor's answer to its last <name> request, a configure
+# after it (at most 10 s): until then its own idea of the window's state is the one before.
+await_answer() { # <name>
+  local deadline=$((SECONDS + 10))
+  until awk -v name="$1" '
+      $0 ~ "xdg_toplevel@[0-9]+\\." name "\\(" { asked = 1; answered = 0; next }
+      asked && /xdg_toplevel@[0-9]+\.configure\(/ { answered = 1 }
+      END { exit !answered }' "$work/err" || [ $SECONDS -ge $deadline ]; do
+    sleep 0.02
+  done
+}
 # Waits until the compositor has taken over the resize the app asked for last (at most 10 s):
 # it then tells the window that it is being resized, a configure whose list of states has
 # grown. Before, the compositor may not have the request yet, and would resize from where
@@ -536,13 +547,17 @@ check "maximize button twice: the window's size back" "$home" "$(size)"
 # F11 toggles full screen, the compositor's own state. Pressed twice in quick succession, it
 # ends where it began, the app having asked for both or, for a press that came while a request
 # was still on its way, for neither: read once the app has held its requests for longer than
-# it holds one back (2 s) and the window holds still.
+# it holds one back (2 s) and the window holds still. The pair is pressed once the app has had
+# the answer to the toggle before: the compositor may show the window restored before the app
+# has read that it is, and a press read against the state before would ask to leave full
+# screen again.
 key F11
 wait_check "F11: full screen" 1 fullscreen
 wait_check "F11: the output's size" "${layout_width}x$layout_height" size
 key F11
 wait_check "F11 again: not full screen" 0 fullscreen
 wait_check "F11 again: the window's size" "$home" size
+await_answer unset_fullscreen
 asked=$(requests set_fullscreen unset_fullscreen)
 key F11 F11
 pair=$(settled 2.5 requests set_fullscreen unset_fullscreen)

@@ -2,6 +2,7 @@
 #include "orvix/platform/gtk/window.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
 #include "orvix/platform/linux/sandbox.hpp"
+#include "orvix/platform/linux/start_checks.hpp"
 #include "orvix/platform/linux/stored_data.hpp"
 
 #include <chrono>
@@ -263,6 +264,11 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // accelerated; shared-memory buffers draw the same page for less memory. An explicit
     // setting in the environment is kept.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // The persistent data store: local storage survives a restart, and a full disk (the page
+    // never learns of storage errors, so the user is told here). Its room, and what the
+    // sandbox needs, are found while the toolkit opens.
+    const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+    linux_desktop::StartChecks checks(data.get());
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
@@ -270,11 +276,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // Both halves of the X11 class (the toolkit's start makes the second one capitalized).
     gdk_set_program_class(app_id.c_str());
     gtk_window_set_default_icon_name(name.c_str());
-    // The persistent data store: local storage survives a restart, and a full disk (the page
-    // never learns of storage errors, so the user is told here).
-    const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-    const Room room = linux_desktop::room_in(data.get());
-    linux_desktop::keep_stored_data(data.get(), room);
+    const linux_desktop::StartFindings found = checks.findings();
+    const Room room = found.room;
     if (room != Room::enough) {
         tell(linux_desktop::no_room_line(room, data.get()));
     }
@@ -284,7 +287,7 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
     // The page's process sees nothing of the user's files, where the system allows it.
-    if (const auto line = linux_desktop::no_sandbox_line(linux_desktop::sandbox_needs())) {
+    if (const auto line = linux_desktop::no_sandbox_line(found.sandbox)) {
         tell(*line);
     } else {
         gtk::leave_out_missing_accessibility_bus();
