@@ -52,9 +52,8 @@ for _ in $(seq 1 60); do
 done
 [ "$drawn" -eq 0 ] || { echo "the page drew nothing in the window" >&2; exit 1; }
 
-osascript -e "tell application \"System Events\" to tell (first process whose unix id is $pid)
-  click menu item \"Quit kavo\" of menu 1 of menu bar item \"kavo\" of menu bar 1
-end tell"
+osascript -e "tell application \"System Events\" to click menu item \"Quit kavo\" of menu 1 \
+  of menu bar item \"kavo\" of menu bar 1 of (first process whose unix id is $pid)"
 for _ in $(seq 1 60); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
