@@ -77,9 +77,18 @@ class WebKitTest : public ::testing::Test {
         auto made = loop()->create_window(config, std::move(setup), std::move(events));
         ASSERT_TRUE(made.has_value()) << made.error().message;
         window_ = *std::move(made);
-        ASSERT_EQ(evaluate("return document.readyState === 'complete' ? 1 : await new Promise("
-                           "r => addEventListener('load', () => r(1)));"),
-                  "1");
+        ASSERT_TRUE(page_loaded());
+    }
+
+    // Whether a new document of the app's page has committed and loaded, within the bound.
+    // Until the navigation commits, a script runs in the web view's first, empty document
+    // (complete too), or, on a reload, in the previous one: each document seen is marked.
+    bool page_loaded() {
+        return pump_until([this] {
+            return evaluate("const ready = location.href === 'orvix://localhost/' &&"
+                            " document.readyState === 'complete' && !window.seen;"
+                            " if (ready) window.seen = true; return ready;") == "true";
+        });
     }
 
     void TearDown() override { window_.reset(); }
@@ -132,8 +141,7 @@ TEST_F(WebKitTest, LocalStorageSurvivesAReload) {
     const int loads = loads_;
     window_->reload();
     ASSERT_TRUE(pump_until([&] { return loads_ > loads; }));
-    ASSERT_TRUE(
-        pump_until([&] { return evaluate("return document.readyState;") == "\"complete\""; }));
+    ASSERT_TRUE(page_loaded());
     EXPECT_EQ(evaluate("return localStorage.getItem('orvix_test');"), "\"" + value + "\"");
     std::ofstream(stored_value_file()) << value;
 }
