@@ -461,11 +461,15 @@ void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
 }
 
 void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
-    NSURL* url = [[task request] URL];
-    if (!setup_.serve) {
+    const auto unavailable = [task] {
         [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
                                                    code:NSURLErrorResourceUnavailable
                                                userInfo:nil]];
+    };
+    // Foundation may answer nil for a request's address and for a response it cannot make.
+    NSURL* url = [[task request] URL];
+    if (!setup_.serve || url == nil) {
+        unavailable();
         return;
     }
     const Response response = setup_.serve(utf8([url absoluteString]));
@@ -474,6 +478,10 @@ void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
                                     statusCode:response.status
                                    HTTPVersion:@"HTTP/1.1"
                                   headerFields:header_fields(response)]);
+    if (head.get() == nil) {
+        unavailable();
+        return;
+    }
     [task didReceiveResponse:head.get()];
     [task didReceiveData:[NSData dataWithBytes:response.body.data() length:response.body.size()]];
     [task didFinish];
