@@ -65,5 +65,8 @@ int activations();
 // The style mask a window had when it was asked for full screen, and how often it was.
 NSWindowStyleMask style_at_fullscreen_request();
 int fullscreen_requests();
+// The appearance every window has (effectiveAppearance), as the system's setting gives it;
+// nil for GNUstep's own.
+void set_appearance(NSAppearance* appearance);
 
 } // namespace doubles

@@ -64,6 +64,10 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 - (void)setTitlebarAppearsTransparent:(BOOL)titlebarAppearsTransparent API_AVAILABLE(macos(10.10));
 @end
 
+@interface NSView (GNUstepGaps)
+- (void)viewDidChangeEffectiveAppearance API_AVAILABLE(macos(10.14));
+@end
+
 @interface NSScreen (GNUstepGaps)
 - (NSString*)localizedName API_AVAILABLE(macos(10.15));
 @end
