@@ -6,6 +6,7 @@
 
 #include "doubles.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/platform/system.hpp"
 
 #import <Foundation/NSDebug.h>
 #include <cmath>
@@ -949,6 +950,30 @@ TEST_F(WindowTest, KeysThePageLeavesEndAtTheWindowButCommandKeysGoOn) {
 }
 
 // A single-window app: AppKit offers no tabs for its window.
+// The user's choice for a title bar's double click, read from their global defaults at each
+// double click, as System Settings writes it; zoom when nothing is set.
+TEST(TitleBarDoubleClick, FollowsTheUsersGlobalSetting) {
+    using enum TitleBarDoubleClick;
+    struct Case {
+        NSDictionary* global;
+        TitleBarDoubleClick does;
+    };
+    const Case cases[] = {
+        {@{@"AppleActionOnDoubleClick" : @"Maximize"}, toggle_maximize},
+        {@{@"AppleActionOnDoubleClick" : @"Minimize"}, minimize},
+        {@{@"AppleActionOnDoubleClick" : @"None"}, nothing},
+        {@{@"AppleMiniaturizeOnDoubleClick" : [NSNumber numberWithBool:YES]}, minimize},
+        {@{}, toggle_maximize},
+    };
+    NSUserDefaults* defaults = [NSUserDefaults standardUserDefaults];
+    for (const Case& c : cases) {
+        SCOPED_TRACE([[c.global description] UTF8String]);
+        [defaults setPersistentDomain:c.global forName:NSGlobalDomain];
+        EXPECT_EQ(platform::title_bar_double_click(), c.does);
+    }
+    [defaults removePersistentDomainForName:NSGlobalDomain];
+}
+
 TEST(Application, AutomaticWindowTabbingIsOff) {
     EXPECT_FALSE([NSWindow allowsAutomaticWindowTabbing]);
 }
