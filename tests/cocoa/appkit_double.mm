@@ -64,6 +64,12 @@ std::map<NSWindow*, WindowParts>& window_parts() {
 - (void)activate {
     ++activation_count;
 }
+// The application's appearance is every window's, as in AppKit.
+- (void)setAppearance:(NSAppearance*)appearance {
+    [appearance retain];
+    [system_appearance release];
+    system_appearance = appearance;
+}
 @end
 
 @implementation NSWindow (GNUstepGaps)

@@ -32,6 +32,7 @@ namespace doubles {
 // What a web view was asked.
 struct WebViewRecord {
     std::string loaded_url;
+    bool draws_background = true; // WebKit's own white until the page paints
     int reloads = 0;
     std::vector<std::string> scripts;      // run without waiting
     std::vector<std::string> calls;        // async function bodies

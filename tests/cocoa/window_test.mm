@@ -213,7 +213,7 @@ void expect_background(NSWindow* window, WKWebView* view, double level) {
 constexpr double kDarkPage = 0x12 / 255.0; // the page's dark background, #121212
 
 // The window, and the view under the page until it paints, start in the page's background
-// of the active appearance, not in AppKit's grey or a white view; and follow the system's
+// of the active appearance, not in AppKit's grey or WebKit's white; and follow the system's
 // appearance when it changes while the app runs, as AppKit tells the view.
 TEST_F(WindowTest, TheWindowStartsInThePagesBackgroundAndFollowsTheAppearance) {
     NSAppearance* light = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
@@ -235,6 +235,8 @@ TEST_F(WindowTest, TheWindowStartsInThePagesBackgroundAndFollowsTheAppearance) {
         doubles::set_appearance(c.first);
         open(main_window(), {}, false);
         expect_background(ns_window_, web_view(), c.first_level);
+        // WebKit's white is not painted either: the window's background shows until the page.
+        EXPECT_FALSE(doubles::record(web_view()).draws_background);
         doubles::set_appearance(c.then);
         [web_view() viewDidChangeEffectiveAppearance];
         expect_background(ns_window_, web_view(), c.then_level);
@@ -480,6 +482,9 @@ TEST_F(WindowTest, AHungPageIsEndedByANewWebViewWhereWebKitHasNoWayOfItsOwn) {
     WKWebView* fresh = web_view();
     EXPECT_NE(fresh, hung);
     EXPECT_EQ([ns_window_ firstResponder], fresh);
+    // In the page's background until the page paints, as the first view was.
+    expect_background(ns_window_, fresh, 1);
+    EXPECT_FALSE(doubles::record(fresh).draws_background);
     window_->reload();
     EXPECT_EQ(doubles::record(fresh).loaded_url, "orvix://localhost/index.html");
     EXPECT_EQ(doubles::record(fresh).reloads, 0);

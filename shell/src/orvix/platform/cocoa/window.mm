@@ -595,8 +595,15 @@ void CocoaWindow::follow_system_frame() {
 void CocoaWindow::paint_background() {
     NSColor* background = page_background(is_dark([window_.get() effectiveAppearance]));
     [window_.get() setBackgroundColor:background];
+    OrvixWebView* view = view_.get();
     if (@available(macOS 12.0, *)) {
-        [view_.get() setUnderPageBackgroundColor:background];
+        [view setUnderPageBackgroundColor:background];
+    }
+    // Until the page paints, WebKit fills the view with white of its own, in Dark Mode too:
+    // the view draws nothing instead, and the window's background shows. WebKit answers the
+    // key through a member it does not make public; one without it keeps its white.
+    if ([view respondsToSelector:NSSelectorFromString(@"_setDrawsBackground:")]) {
+        [view setValue:[NSNumber numberWithBool:NO] forKey:@"drawsBackground"];
     }
 }
 
