@@ -118,6 +118,8 @@ def main():
         upload_step = steps[upload]
         need(upload_step.get("with", {}).get("path") == "${{ env.ZIP }}",
              "the upload is not the zip")
+        need(upload_step.get("with", {}).get("name") == "${{ env.ARTIFACT }}",
+             "the artifact is not named with the version and macos-universal")
     need(step_with("ZIP=kavo-$version-macos-universal.zip", "CFBundleShortVersionString"),
          "the zip is not named with the version and macos-universal")
     release = at("gh release upload", "$ZIP")

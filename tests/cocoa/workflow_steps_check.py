@@ -149,9 +149,10 @@ def check_version(app):
     github_env = work / "github-env"
     github_env.write_text("")
     done = run_step(step("The app's version"), {"APP": str(app), "GITHUB_ENV": str(github_env)})
-    zip_name = f"ZIP=kavo-{version}-macos-universal.zip"
-    if done.returncode != 0 or github_env.read_text().strip() != zip_name:
-        problems.append(f"the version step gave {github_env.read_text()!r}, not {zip_name!r}: "
+    names = (f"ARTIFACT=kavo-{version}-macos-universal\n"
+             f"ZIP=kavo-{version}-macos-universal.zip\n")
+    if done.returncode != 0 or github_env.read_text() != names:
+        problems.append(f"the version step gave {github_env.read_text()!r}, not {names!r}: "
                         f"{done.stderr}")
 
 
