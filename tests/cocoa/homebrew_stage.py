@@ -20,7 +20,7 @@ COUNTERPARTS = {
     "nlohmann-json": ["nlohmann-json3-dev"],
     "asio": ["libasio-dev"],
     "tl-expected": ["libexpected-dev"],
-    "googletest": ["libgtest-dev", "libgmock-dev"],
+    "googletest": ["libgtest-dev"],  # the suites take no GoogleMock, which may be absent here
 }
 
 
