@@ -50,8 +50,8 @@ test_packages=(
   # the whole tree compiled against LLVM's C++ library, as a Mac compiles it; the generator
   # the macOS configuration is checked with
   libc++-16-dev libc++abi-16-dev ninja-build
-  # the macOS workflow read as YAML
-  python3-yaml
+  # the macOS workflow read as YAML; its steps run on Mach-O executables linked here
+  python3-yaml llvm-16 lld-16
 )
 
 # install_missing_packages <package>...: installs those of them that are not installed.

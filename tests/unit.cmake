@@ -32,7 +32,8 @@ orvix_add_suite(unit_tests)
 # full-screen requests one at a time, the zoom state the macOS backend keeps for a window without a title bar, and how a quit the
 # system asks for ends. Built on every platform.
 add_executable(window_logic_tests unit/zoom_state_test.cpp unit/system_quit_test.cpp
-                                  unit/state_requests_test.cpp unit/fullscreen_requests_test.cpp)
+                                  unit/state_requests_test.cpp unit/fullscreen_requests_test.cpp
+                                  unit/title_bar_double_click_test.cpp)
 target_include_directories(window_logic_tests PRIVATE ${CMAKE_SOURCE_DIR}/shell/src)
 target_link_libraries(window_logic_tests PRIVATE GTest::gtest_main orvix_warnings)
 orvix_add_suite(window_logic_tests)

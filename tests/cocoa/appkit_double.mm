@@ -18,6 +18,9 @@ int fullscreen_count = 0;
 NSWindowStyleMask fullscreen_style = 0;
 // On until the application turns it off, as in AppKit.
 BOOL automatic_tabbing = YES;
+// The system's appearance as the test sets it: GNUstep's current appearance changes as it
+// draws.
+NSAppearance* system_appearance = nil;
 
 // What GNUstep keeps nothing of for a window: its collection behaviour, and the title bar's
 // buttons, which its window manager draws. Forgotten when the window closes, before another
@@ -61,6 +64,12 @@ std::map<NSWindow*, WindowParts>& window_parts() {
 - (void)activate {
     ++activation_count;
 }
+// The application's appearance is every window's, as in AppKit.
+- (void)setAppearance:(NSAppearance*)appearance {
+    [appearance retain];
+    [system_appearance release];
+    system_appearance = appearance;
+}
 @end
 
 @implementation NSWindow (GNUstepGaps)
@@ -82,7 +91,7 @@ std::map<NSWindow*, WindowParts>& window_parts() {
     return [self convertBaseToScreen:point];
 }
 - (NSAppearance*)effectiveAppearance {
-    return [NSAppearance currentAppearance];
+    return system_appearance != nil ? system_appearance : [NSAppearance currentAppearance];
 }
 - (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility {
     (void)titleVisibility;
@@ -122,7 +131,20 @@ std::map<NSWindow*, WindowParts>& window_parts() {
     return made;
 }
 @end
+
+// GNUstep's matches no name: an appearance named among them is its own best match, as with
+// AppKit's standard appearances.
+@implementation NSAppearance (KeptAsAppKitKeepsThem)
+- (NSAppearanceName)bestMatchFromAppearancesWithNames:(NSArray*)appearances {
+    return [appearances containsObject:[self name]] ? [self name] : nil;
+}
+@end
 #pragma clang diagnostic pop
+
+@implementation NSView (GNUstepGaps)
+- (void)viewDidChangeEffectiveAppearance {
+}
+@end
 
 @implementation NSScreen (GNUstepGaps)
 - (NSString*)localizedName {
@@ -205,6 +227,11 @@ NSWindowStyleMask style_at_fullscreen_request() {
 
 int fullscreen_requests() {
     return fullscreen_count;
+}
+
+void set_appearance(NSAppearance* appearance) {
+    [system_appearance release];
+    system_appearance = [appearance retain];
 }
 
 } // namespace doubles

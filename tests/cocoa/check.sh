@@ -11,7 +11,8 @@ shift 2
 case $mode in
 compile) extra=(-fsyntax-only) ;;
 analyze)
-  extra=(--analyze -Xclang -analyzer-checker=osx -Xclang -analyzer-output=text
+  extra=(--analyze -Xclang -analyzer-checker=osx -Xclang -analyzer-checker=nullability
+    -Xclang -analyzer-output=text
     -Xclang -analyzer-werror -o /dev/null)
   ;;
 *)

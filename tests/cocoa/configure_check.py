@@ -1,33 +1,44 @@
 #!/usr/bin/env python3
-"""Configures the tree as a Mac does (CMake's Darwin platform through darwin.cmake: the macOS
-backend by default, tests on, every suite) and checks that nothing in it needs the Linux
-desktop and that the app needs nothing outside macOS: the macOS workflow configures and builds
-this.
+"""Configures the tree as the macOS workflow configures it, step by step (each of its configure
+steps, with that step's own options, and once more without architectures, as the README's
+commands do), through CMake's Darwin platform (darwin.cmake), and checks that nothing in it
+needs the Linux desktop and that the app needs nothing outside macOS.
 
-pkg-config is given only what Homebrew's list in the workflow brings (brotli), so a package of
-the Linux desktop asked for in this configuration fails it here, as it would on a Mac. Then,
-through CMake's file API: every suite the workflow builds and runs is a target, at the path the
-workflow runs it from; no target compiles a source of the Linux backend or includes a header
-of the Linux desktop's libraries; and no test runs on a virtual display or a session bus but
-those of the backend's own checks here, which a Mac's configuration does not have. The app is
-built for Apple silicon and Intel Macs both by default, and its link line names the system's
-frameworks and libraries and the tree's own static archives only: a library found on the
-building Mac (Homebrew's brotli under /opt/homebrew) would stop the app on any other.
+Each configuration sees only what the workflow's brew line installs: CMake and pkg-config look
+in a stand-in for Homebrew's prefix holding those formulas' Debian counterparts alone
+(homebrew_stage.py), and every prefix of this machine is ignored, so a package that the brew line
+does not name fails the configuration here as it would on the runner. Then, through CMake's
+file API: the app is built for Apple silicon and Intel Macs both (by default and as the workflow
+asks), and its link line names the system's frameworks and libraries and the tree's own static
+archives only (a library found on the building Mac, Homebrew's brotli under /opt/homebrew, would
+stop the app on any other); every suite the workflow builds and runs is a target of the suites'
+configuration, at the path the workflow runs it from; no target compiles a source of the Linux
+backend or includes a header of the Linux desktop's libraries; and no test runs on a virtual
+display or a session bus but those of the backend's own checks here, which a Mac's
+configuration does not have.
 
-Usage: configure_check.py <source dir> <work dir> <cmake> <ctest> [cmake options...]
+Usage: configure_check.py <source dir> <work dir> <cmake> <ctest>
 """
 
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 from pathlib import Path
 
+import yaml
+
+from homebrew_stage import brew_formulas, stage
+
 source, work, cmake, ctest = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3], sys.argv[4]
-options = sys.argv[5:]
-build = work / "build"
+prefix = work / "homebrew"
+# What the runner's shell gives the configure steps: macos-14 runners are Apple silicon.
+RUNNER = {"$(brew --prefix)": str(prefix), "$(uname -m)": "arm64"}
+# Where this machine keeps its packages: nothing is found there.
+MACHINE_PREFIXES = ["/usr", "/usr/local", "/", "/opt"]
 LINUX_HEADER = re.compile(
     r'^\s*#\s*(?:include|import)\s*[<"]'
     r"(gtk/|gdk/|glib|gio/|webkit2/|X11/|wayland-|linux/|orvix/platform/(?!cocoa/)[a-z0-9_]+/)",
@@ -41,38 +52,50 @@ DESKTOP_RUNNERS = ("with-display.sh", "dbus-run-session", "wayland/kavo_test.sh"
 problems = []
 
 
-def homebrew_pkg_config():
-    """A pkg-config folder with brotli's files alone."""
-    folder = work / "pkgconfig"
-    folder.mkdir(parents=True)
-    for module in ("libbrotlienc", "libbrotlidec", "libbrotlicommon"):
-        found = subprocess.run(
-            ["pkg-config", "--variable=pcfiledir", module],
-            capture_output=True, text=True, check=True).stdout.strip()
-        (folder / f"{module}.pc").symlink_to(Path(found) / f"{module}.pc")
-    return folder
+def workflow():
+    """The workflow's job: its environment and each step's script."""
+    document = yaml.safe_load((source / ".github/workflows/macos.yml").read_text())
+    job = document["jobs"]["build"]
+    return job.get("env", {}), [step for step in job["steps"] if "run" in step]
 
 
-def workflow_suites():
-    """The workflow's SUITES, on its line or folded over the lines indented below it."""
-    lines = (source / ".github/workflows/macos.yml").read_text().splitlines()
-    for number, line in enumerate(lines):
-        match = re.match(r"^(\s*)SUITES:\s*(.*)$", line)
-        if not match:
+def configure_commands(env, steps):
+    """Each configure step's command, by step name, as the runner's shell expands it."""
+    commands = {}
+    for step in steps:
+        script = step["run"].strip()
+        if not script.startswith("cmake -S"):
             continue
-        indent, value = len(match.group(1)), match.group(2)
-        if value in (">", ">-", "|", "|-"):
-            value = ""
-            for below in lines[number + 1:]:
-                if below.strip() and len(below) - len(below.lstrip()) <= indent:
-                    break
-                value += " " + below
-        if value.split():
-            return value.split()
-    sys.exit("the macOS workflow names no SUITES")
+        for text, value in RUNNER.items():
+            script = script.replace(text, value)
+        script = re.sub(r"\$(\w+)", lambda m: env.get(m.group(1), m.group(0)), script)
+        commands[step["name"]] = shlex.split(script)
+    return commands
 
 
-def code_model():
+def configure(name, command, environment):
+    """Runs one configure command in a build folder of its own; returns the folder or None."""
+    build = work / re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
+    arguments = command[1:]
+    for flag in ("-S", "-B"):
+        at = arguments.index(flag)
+        del arguments[at:at + 2]
+    query = build / ".cmake/api/v1/query/codemodel-v2"
+    query.parent.mkdir(parents=True)
+    query.touch()
+    configured = subprocess.run(
+        [cmake, "-S", str(source), "-B", str(build),
+         f"-DCMAKE_TOOLCHAIN_FILE={Path(__file__).resolve().parent / 'darwin.cmake'}",
+         f"-DCMAKE_IGNORE_PREFIX_PATH={';'.join(MACHINE_PREFIXES)}", *arguments],
+        env=environment, capture_output=True, text=True)
+    if configured.returncode != 0:
+        print(configured.stdout + configured.stderr)
+        problems.append(f"{name}: the configuration fails")
+        return None
+    return build
+
+
+def code_model(build):
     """Each target by name: its sources, the targets it depends on, its artifacts."""
     reply = build / ".cmake/api/v1/reply"
     index = json.loads(next(reply.glob("index-*.json")).read_text())
@@ -87,9 +110,9 @@ def code_model():
     return targets
 
 
-def foreign_libraries(target):
+def foreign_libraries(build, target):
     """What the target links from outside the tree and the system: a library by its path
-    (Homebrew's, or here Debian's), or a shared one anywhere."""
+    (Homebrew's, or here the stand-in's), or a shared one anywhere."""
     for fragment in target.get("link", {}).get("commandFragments", []):
         if fragment["role"] != "libraries":
             continue
@@ -102,7 +125,7 @@ def foreign_libraries(target):
                 yield word
 
 
-def cache_entry(name):
+def cache_entry(build, name):
     for line in (build / "CMakeCache.txt").read_text().splitlines():
         if line.startswith(name + ":"):
             return line.split("=", 1)[1]
@@ -116,34 +139,24 @@ def compiled_sources(target):
             yield path if path.is_absolute() else source / path
 
 
-def main():
-    shutil.rmtree(work, ignore_errors=True)
-    environment = dict(os.environ, PKG_CONFIG_LIBDIR=str(homebrew_pkg_config()),
-                       PKG_CONFIG_PATH="")
-    query = build / ".cmake/api/v1/query/codemodel-v2"
-    query.parent.mkdir(parents=True)
-    query.touch()
-    configured = subprocess.run(
-        [cmake, "-S", str(source), "-B", str(build),
-         f"-DCMAKE_TOOLCHAIN_FILE={Path(__file__).resolve().parent / 'darwin.cmake'}", *options],
-        env=environment, capture_output=True, text=True)
-    if configured.returncode != 0:
-        print(configured.stdout + configured.stderr)
-        print("the macOS configuration fails")
-        return 1
-
-    targets = code_model()
-    if cache_entry("ORVIX_BACKEND") != "cocoa":
-        problems.append(f"the backend on a Mac is {cache_entry('ORVIX_BACKEND')}, not cocoa")
-    architectures = cache_entry("CMAKE_OSX_ARCHITECTURES")
-    if architectures != "arm64;x86_64":
-        problems.append(f"the app is built for {architectures}, not arm64 and x86_64")
+def check_app(name, build, architectures):
+    """The app's configuration: the backend, the architectures, what kavo links."""
+    targets = code_model(build)
+    if cache_entry(build, "ORVIX_BACKEND") != "cocoa":
+        problems.append(f"{name}: the backend is {cache_entry(build, 'ORVIX_BACKEND')}, not cocoa")
+    built_for = cache_entry(build, "CMAKE_OSX_ARCHITECTURES")
+    if built_for != architectures:
+        problems.append(f"{name}: the app is built for {built_for}, not {architectures}")
     if "kavo" not in targets:
-        problems.append("the configuration has no target kavo")
+        problems.append(f"{name}: the configuration has no target kavo")
     else:
-        for library in foreign_libraries(targets["kavo"]):
-            problems.append(f"kavo links {library}: the app needs it beside macOS")
-    suites = workflow_suites()
+        for library in foreign_libraries(build, targets["kavo"]):
+            problems.append(f"{name}: kavo links {library}: the app needs it beside macOS")
+
+
+def check_suites(name, build, suites):
+    """The suites' configuration: each suite where the workflow runs it, nothing of Linux."""
+    targets = code_model(build)
     for suite in suites:
         target = targets.get(suite)
         if target is None:
@@ -153,24 +166,65 @@ def main():
         if f"tests/{suite}" not in artifacts:
             problems.append(f"{suite}: built at {artifacts}, the workflow runs tests/{suite}")
 
-    for name, target in sorted(targets.items()):
+    for target_name, target in sorted(targets.items()):
         for path in compiled_sources(target):
             if any(folder in path.parents for folder in LINUX_BACKENDS):
-                problems.append(f"{name}: compiles the Linux backend's {path.name}")
+                problems.append(f"{target_name}: compiles the Linux backend's {path.name}")
             elif path.is_file() and (header := LINUX_HEADER.search(path.read_text())):
-                problems.append(f"{name}: {path.name} includes {header.group(1)}…")
+                problems.append(f"{target_name}: {path.name} includes {header.group(1)}…")
 
     listed = subprocess.run([ctest, "--test-dir", str(build), "--show-only=json-v1"],
                             capture_output=True, text=True, check=True)
     for test in json.loads(listed.stdout)["tests"]:
         command = " ".join(test.get("command", []))
         if not test["name"].startswith("cocoa_") and any(r in command for r in DESKTOP_RUNNERS):
-            problems.append(f"test {test['name']} needs the Linux desktop: {command}")
+            problems.append(f"{name}: test {test['name']} needs the Linux desktop: {command}")
+    return len(targets)
+
+
+def option(command, name):
+    for word in command:
+        if word.startswith(f"-D{name}="):
+            return word.split("=", 1)[1]
+    return None
+
+
+def main():
+    shutil.rmtree(work, ignore_errors=True)
+    env, steps = workflow()
+    unknown = stage(brew_formulas(step["run"] for step in steps), prefix)
+    for formula in unknown:
+        problems.append(f"brew installs {formula}: no Debian counterpart is known to stage")
+    # pkg-config searches the prefixes CMake gives it, and no folder of this machine.
+    (work / "no-packages").mkdir()
+    environment = dict(os.environ, PKG_CONFIG_LIBDIR=str(work / "no-packages"),
+                       PKG_CONFIG_PATH="", PATH=f"{prefix / 'bin'}:{os.environ['PATH']}")
+    commands = configure_commands(env, steps)
+    suites = env.get("SUITES", "").split()
+    if not suites:
+        problems.append("the workflow names no SUITES")
+    app = [name for name, command in commands.items() if option(command, "BUILD_TESTING") == "OFF"]
+    tested = [name for name in commands if name not in app]
+    if not app or not tested:
+        problems.append(f"the workflow configures the app in {app}, the suites in {tested}")
+    # The README's configuration: the app's, the architectures left to the tree.
+    for name in app[:1]:
+        commands["the README's configuration"] = [
+            word for word in commands[name] if not word.startswith("-DCMAKE_OSX_ARCHITECTURES=")]
+    count = 0
+    for name, command in commands.items():
+        build = configure(name, command, environment)
+        if build is None:
+            continue
+        if name in tested:
+            count += check_suites(name, build, suites)
+        else:
+            check_app(name, build, option(command, "CMAKE_OSX_ARCHITECTURES") or "arm64;x86_64")
 
     for problem in problems:
         print(problem)
-    print(f"{len(targets)} targets and the suites {' '.join(suites)}: "
-          f"{len(problems)} problem(s)")
+    print(f"{len(commands)} configurations, {count} targets of the suites' and the suites "
+          f"{' '.join(suites)}: {len(problems)} problem(s)")
     return 1 if problems else 0
 
 

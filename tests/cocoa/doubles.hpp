@@ -32,6 +32,7 @@ namespace doubles {
 // What a web view was asked.
 struct WebViewRecord {
     std::string loaded_url;
+    bool draws_background = true; // WebKit's own white until the page paints
     int reloads = 0;
     std::vector<std::string> scripts;      // run without waiting
     std::vector<std::string> calls;        // async function bodies
@@ -65,5 +66,8 @@ int activations();
 // The style mask a window had when it was asked for full screen, and how often it was.
 NSWindowStyleMask style_at_fullscreen_request();
 int fullscreen_requests();
+// The appearance every window has (effectiveAppearance), as the system's setting gives it;
+// nil for GNUstep's own.
+void set_appearance(NSAppearance* appearance);
 
 } // namespace doubles

@@ -380,6 +380,10 @@ static std::string world_name(WKContentWorld* world) {
     }
     return self;
 }
+// WebKit's member behind the key drawsBackground, which key-value coding finds.
+- (void)_setDrawsBackground:(BOOL)drawsBackground {
+    states()[self].record.draws_background = drawsBackground == YES;
+}
 - (void)dealloc {
     const auto found = states().find(self);
     if (found != states().end()) {

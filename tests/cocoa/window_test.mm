@@ -6,6 +6,7 @@
 
 #include "doubles.hpp"
 #include "orvix/platform/platform.hpp"
+#include "orvix/platform/system.hpp"
 
 #import <Foundation/NSDebug.h>
 #include <cmath>
@@ -197,18 +198,52 @@ TEST_F(WindowTest, MainIsBorderlessAt800x600AndKeyWithTheWebViewFirstResponder) 
               (std::vector<std::string>{"window.first = 1", "window.second = 2"}));
 }
 
-// The window, and the view under the page until it paints, start in the page's background
-// of the active appearance (GNUstep's is light: the page's white), not in AppKit's grey.
-TEST_F(WindowTest, TheWindowStartsInThePagesBackground) {
-    open();
-    for (NSColor* color : {[ns_window_ backgroundColor], [web_view() underPageBackgroundColor]}) {
+// The page's background in an appearance, as the window and the view under the page have it.
+void expect_background(NSWindow* window, WKWebView* view, double level) {
+    for (NSColor* color : {[window backgroundColor], [view underPageBackgroundColor]}) {
         ASSERT_NE(color, nil);
         NSColor* rgb = [color colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
         ASSERT_NE(rgb, nil);
-        EXPECT_DOUBLE_EQ([rgb redComponent], 1);
-        EXPECT_DOUBLE_EQ([rgb greenComponent], 1);
-        EXPECT_DOUBLE_EQ([rgb blueComponent], 1);
+        EXPECT_NEAR([rgb redComponent], level, 1e-6);
+        EXPECT_NEAR([rgb greenComponent], level, 1e-6);
+        EXPECT_NEAR([rgb blueComponent], level, 1e-6);
     }
+}
+
+constexpr double kDarkPage = 0x12 / 255.0; // the page's dark background, #121212
+
+// The window, and the view under the page until it paints, start in the page's background
+// of the active appearance, not in AppKit's grey or WebKit's white; and follow the system's
+// appearance when it changes while the app runs, as AppKit tells the view.
+TEST_F(WindowTest, TheWindowStartsInThePagesBackgroundAndFollowsTheAppearance) {
+    NSAppearance* light = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
+    NSAppearance* dark = [NSAppearance appearanceNamed:NSAppearanceNameDarkAqua];
+    ASSERT_NE(dark, nil);
+    struct Case {
+        const char* name;
+        NSAppearance* first;
+        double first_level;
+        NSAppearance* then;
+        double then_level;
+    };
+    const Case cases[] = {
+        {"light, then dark", light, 1, dark, kDarkPage},
+        {"dark, then light", dark, kDarkPage, light, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doubles::set_appearance(c.first);
+        open(main_window(), {}, false);
+        expect_background(ns_window_, web_view(), c.first_level);
+        // WebKit's white is not painted either: the window's background shows until the page.
+        EXPECT_FALSE(doubles::record(web_view()).draws_background);
+        doubles::set_appearance(c.then);
+        [web_view() viewDidChangeEffectiveAppearance];
+        expect_background(ns_window_, web_view(), c.then_level);
+        window_.reset();
+        pump_for(0.05);
+    }
+    doubles::set_appearance(nil);
 }
 
 // The window shows once its page has loaded, so that its first frame is the page's, or after
@@ -447,6 +482,9 @@ TEST_F(WindowTest, AHungPageIsEndedByANewWebViewWhereWebKitHasNoWayOfItsOwn) {
     WKWebView* fresh = web_view();
     EXPECT_NE(fresh, hung);
     EXPECT_EQ([ns_window_ firstResponder], fresh);
+    // In the page's background until the page paints, as the first view was.
+    expect_background(ns_window_, fresh, 1);
+    EXPECT_FALSE(doubles::record(fresh).draws_background);
     window_->reload();
     EXPECT_EQ(doubles::record(fresh).loaded_url, "orvix://localhost/index.html");
     EXPECT_EQ(doubles::record(fresh).reloads, 0);
@@ -513,6 +551,44 @@ TEST_F(WindowTest, AZoomedWindowResizedByTheUserIsZoomedNoMoreAndThatIsReported)
     [[ns_window_ delegate] performSelector:@selector(windowDidEndLiveResize:) withObject:nil];
     EXPECT_FALSE(window_->state().maximized);
     EXPECT_EQ(heard_->maximized, (std::vector<bool>{true, false}));
+}
+
+// macOS moves and resizes a window itself too (tiling and Fill, Move & Resize, a display that
+// goes): a zoomed window given another frame is zoomed no more, and that is reported; given
+// the zoom's own frame again, it stays zoomed.
+TEST_F(WindowTest, AZoomedWindowTheSystemPutsElsewhereIsZoomedNoMore) {
+    struct Case {
+        const char* name;
+        std::function<NSRect(NSRect)> frame; // from the screen's visible frame
+        bool ends;
+    };
+    const Case cases[] = {
+        {"tiled to the left half",
+         [](NSRect visible) {
+             return NSMakeRect(visible.origin.x, visible.origin.y, visible.size.width / 2,
+                               visible.size.height);
+         },
+         true},
+        {"the zoom's own frame again", [](NSRect visible) { return visible; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        window_->set_maximized(true);
+        pump_for(0.3);
+        ASSERT_TRUE(window_->state().maximized);
+        [ns_window_ setFrame:c.frame([[ns_window_ screen] visibleFrame]) display:YES];
+        if (c.ends) {
+            EXPECT_TRUE(pump_until([this] { return !window_->state().maximized; }, 5));
+            EXPECT_EQ(heard_->maximized, (std::vector<bool>{true, false}));
+        } else {
+            pump_for(0.6); // longer than a frame must stand before the zoom follows it
+            EXPECT_TRUE(window_->state().maximized);
+            EXPECT_EQ(heard_->maximized, (std::vector<bool>{true}));
+        }
+        window_.reset();
+        heard_->maximized.clear();
+    }
 }
 
 TEST_F(WindowTest, ACloseRequestReachesThePageBeforeTheWindowGoes) {
@@ -741,9 +817,22 @@ TEST_F(WindowTest, FullScreenIsAskedWithATitleBarThatGoesAgainAfterwards) {
         ASSERT_NE(shown, nil);
         EXPECT_TRUE([shown isHidden]);
     }
-    // AppKit's transition, as Apple reports it to the delegate.
+    // AppKit's transition, as Apple reports it to the delegate. In full screen the buttons show
+    // in the title bar that slides in at the top, so that the mouse can leave it; they go
+    // again as full screen ends.
+    const auto buttons_hidden = [this] {
+        std::vector<bool> hidden;
+        for (const NSWindowButton button :
+             {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+            hidden.push_back([[ns_window_ standardWindowButton:button] isHidden] == YES);
+        }
+        return hidden;
+    };
     id delegate = [ns_window_ delegate];
     [delegate performSelector:@selector(windowWillEnterFullScreen:) withObject:nil];
+    EXPECT_EQ(buttons_hidden(), (std::vector<bool>{false, false, false}));
+    [delegate performSelector:@selector(windowWillExitFullScreen:) withObject:nil];
+    EXPECT_EQ(buttons_hidden(), (std::vector<bool>{true, true, true}));
     [delegate performSelector:@selector(windowDidExitFullScreen:) withObject:nil];
     EXPECT_EQ([ns_window_ styleMask], windowed);
     EXPECT_FALSE(window_->state().decorated);
@@ -866,6 +955,30 @@ TEST_F(WindowTest, KeysThePageLeavesEndAtTheWindowButCommandKeysGoOn) {
 }
 
 // A single-window app: AppKit offers no tabs for its window.
+// The user's choice for a title bar's double click, read from their global defaults at each
+// double click, as System Settings writes it; zoom when nothing is set.
+TEST(TitleBarDoubleClick, FollowsTheUsersGlobalSetting) {
+    using enum TitleBarDoubleClick;
+    struct Case {
+        NSDictionary* global;
+        TitleBarDoubleClick does;
+    };
+    const Case cases[] = {
+        {@{@"AppleActionOnDoubleClick" : @"Maximize"}, toggle_maximize},
+        {@{@"AppleActionOnDoubleClick" : @"Minimize"}, minimize},
+        {@{@"AppleActionOnDoubleClick" : @"None"}, nothing},
+        {@{@"AppleMiniaturizeOnDoubleClick" : [NSNumber numberWithBool:YES]}, minimize},
+        {@{}, toggle_maximize},
+    };
+    NSUserDefaults* defaults = [NSUserDefaults standardUserDefaults];
+    for (const Case& c : cases) {
+        SCOPED_TRACE([[c.global description] UTF8String]);
+        [defaults setPersistentDomain:c.global forName:NSGlobalDomain];
+        EXPECT_EQ(platform::title_bar_double_click(), c.does);
+    }
+    [defaults removePersistentDomainForName:NSGlobalDomain];
+}
+
 TEST(Application, AutomaticWindowTabbingIsOff) {
     EXPECT_FALSE([NSWindow allowsAutomaticWindowTabbing]);
 }

@@ -52,12 +52,55 @@ TEST(ZoomState, AWindowTheUserReshapesWhileZoomedIsZoomedNoMore) {
     expect_frame(zoom.request(false, kVisible, kVisible), dragged);
 }
 
+// A frame the system gives the window (tiling, Move & Resize, a display change) ends the zoom
+// unless it is the zoom's own; the zoom's frame is the one the window took.
+TEST(ZoomState, AFrameTheSystemGivesAZoomedWindowEndsTheZoomUnlessItIsTheZooms) {
+    struct Case {
+        const char* name;
+        Frame now;
+        bool ends;
+    };
+    constexpr Frame adjusted{0, 25, 1440, 850};
+    const Case cases[] = {
+        {"the zoom's own frame", adjusted, false},
+        {"within half a point of it", {0.3, 25.2, 1439.7, 850.4}, false},
+        {"tiled to the left half", {0, 25, 720, 850}, true},
+        {"moved by the Window menu", {100, 25, 1440, 850}, true},
+        {"taken to another display", {1440, 25, 1440, 850}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomState zoom;
+        ASSERT_TRUE(zoom.request(true, kWindow, kVisible).has_value());
+        zoom.arrived(adjusted);
+        EXPECT_EQ(zoom.reframed(c.now), c.ends);
+        EXPECT_EQ(zoom.zoomed(), !c.ends);
+        if (c.ends) {
+            // Zoomed again from where the system put it, and restored there.
+            expect_frame(zoom.request(true, c.now, kVisible), kVisible);
+            expect_frame(zoom.request(false, kVisible, kVisible), c.now);
+        }
+    }
+    ZoomState restored;
+    EXPECT_FALSE(restored.reframed(kWindow)); // nothing to end
+    ASSERT_TRUE(restored.request(true, kWindow, kVisible).has_value());
+    ASSERT_TRUE(restored.request(false, kVisible, kVisible).has_value());
+    EXPECT_FALSE(restored.reframed(kVisible));
+    EXPECT_FALSE(restored.zoomed());
+}
+
 // A window created maximized has no frame from before: restoring leaves it where it is.
 TEST(ZoomState, AWindowThatStartsZoomedRestoresInPlace) {
     ZoomState zoom(true);
     EXPECT_TRUE(zoom.zoomed());
     expect_frame(zoom.request(false, kVisible, kVisible), kVisible);
     EXPECT_FALSE(zoom.zoomed());
+    // Its first frame is the zoom's: a later one elsewhere ends the zoom.
+    ZoomState started(true);
+    EXPECT_FALSE(started.reframed(kVisible));
+    EXPECT_TRUE(started.zoomed());
+    EXPECT_TRUE(started.reframed(kWindow));
+    EXPECT_FALSE(started.zoomed());
 }
 
 } // namespace

@@ -49,6 +49,11 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 #if __MAC_OS_X_VERSION_MAX_ALLOWED >= 140000
 - (void)activate API_AVAILABLE(macos(14.0));
 #endif
+- (void)setAppearance:(nullable NSAppearance*)appearance API_AVAILABLE(macos(10.14));
+@end
+
+@interface NSColorSpace (GNUstepGaps)
++ (NSColorSpace*)sRGBColorSpace API_AVAILABLE(macos(10.5));
 @end
 
 @interface NSWindow (GNUstepGaps)
@@ -62,6 +67,10 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 - (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility API_AVAILABLE(macos(10.10));
 - (void)setStyleMask:(NSWindowStyleMask)styleMask;
 - (void)setTitlebarAppearsTransparent:(BOOL)titlebarAppearsTransparent API_AVAILABLE(macos(10.10));
+@end
+
+@interface NSView (GNUstepGaps)
+- (void)viewDidChangeEffectiveAppearance API_AVAILABLE(macos(10.14));
 @end
 
 @interface NSScreen (GNUstepGaps)

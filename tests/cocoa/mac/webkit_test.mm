@@ -6,8 +6,11 @@
 // ORVIX_SECOND_START set, and the one test that runs then finds what the first run stored.
 
 #include "orvix/platform/platform.hpp"
+#include "orvix/platform/system.hpp"
 
 #import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -77,12 +80,31 @@ class WebKitTest : public ::testing::Test {
         auto made = loop()->create_window(config, std::move(setup), std::move(events));
         ASSERT_TRUE(made.has_value()) << made.error().message;
         window_ = *std::move(made);
-        ASSERT_EQ(evaluate("return document.readyState === 'complete' ? 1 : await new Promise("
-                           "r => addEventListener('load', () => r(1)));"),
-                  "1");
+        ASSERT_TRUE(page_loaded());
+    }
+
+    // Whether a new document of the app's page has committed and loaded, within the bound.
+    // Until the navigation commits, a script runs in the web view's first, empty document
+    // (complete too), or, on a reload, in the previous one: each document seen is marked.
+    bool page_loaded() {
+        return pump_until([this] {
+            return evaluate("const ready = location.href === 'orvix://localhost/' &&"
+                            " document.readyState === 'complete' && !window.seen;"
+                            " if (ready) window.seen = true; return ready;") == "true";
+        });
     }
 
     void TearDown() override { window_.reset(); }
+
+    // The window AppKit has for the one the test opened: the one whose view is a web view.
+    NSWindow* ns_window() const {
+        for (NSWindow* window in [NSApp windows]) {
+            if ([[window contentView] isKindOfClass:[WKWebView class]]) {
+                return window;
+            }
+        }
+        return nil;
+    }
 
     // The body's value as JSON, or the error's message.
     std::string evaluate(const std::string& body) {
@@ -132,8 +154,7 @@ TEST_F(WebKitTest, LocalStorageSurvivesAReload) {
     const int loads = loads_;
     window_->reload();
     ASSERT_TRUE(pump_until([&] { return loads_ > loads; }));
-    ASSERT_TRUE(
-        pump_until([&] { return evaluate("return document.readyState;") == "\"complete\""; }));
+    ASSERT_TRUE(page_loaded());
     EXPECT_EQ(evaluate("return localStorage.getItem('orvix_test');"), "\"" + value + "\"");
     std::ofstream(stored_value_file()) << value;
 }
@@ -146,6 +167,92 @@ TEST_F(WebKitTest, LocalStorageSurvivesASecondStart) {
     ASSERT_TRUE(std::ifstream(stored_value_file()) >> value) << "the first start stored nothing";
     open();
     EXPECT_EQ(evaluate("return localStorage.getItem('orvix_test');"), "\"" + value + "\"");
+}
+
+// The sRGB grey of a colour, or -1.
+double grey(NSColor* color) {
+    NSColor* rgb = [color colorUsingColorSpace:[NSColorSpace sRGBColorSpace]];
+    return rgb != nil && [rgb redComponent] == [rgb blueComponent] ? [rgb redComponent] : -1;
+}
+
+// What the shell paints follows the system's appearance while the app runs, and WebKit's own
+// white is never painted under the page.
+TEST_F(WebKitTest, ThePaintFollowsTheAppearanceAndWebKitsWhiteStaysOff) {
+    open();
+    NSWindow* window = ns_window();
+    ASSERT_NE(window, nil);
+    EXPECT_FALSE([[[window contentView] valueForKey:@"drawsBackground"] boolValue]);
+    struct Case {
+        NSAppearanceName name;
+        double level;
+    };
+    for (const Case c :
+         {Case{NSAppearanceNameDarkAqua, 0x12 / 255.0}, Case{NSAppearanceNameAqua, 1}}) {
+        SCOPED_TRACE([c.name UTF8String]);
+        [NSApp setAppearance:[NSAppearance appearanceNamed:c.name]];
+        EXPECT_TRUE(pump_until([&] {
+            if (@available(macOS 12.0, *)) {
+                WKWebView* view = static_cast<WKWebView*>([window contentView]);
+                if (std::abs(grey([view underPageBackgroundColor]) - c.level) >= 1e-3) {
+                    return false;
+                }
+            }
+            return std::abs(grey([window backgroundColor]) - c.level) < 1e-3;
+        }));
+    }
+    [NSApp setAppearance:nil];
+}
+
+// A zoomed window that the system gives another frame (as tiling does) is zoomed no more.
+TEST_F(WebKitTest, AZoomedWindowTheSystemReframesIsRestored) {
+    open();
+    window_->set_maximized(true);
+    ASSERT_TRUE(pump_until([this] { return window_->state().maximized; }));
+    NSWindow* window = ns_window();
+    NSRect half = [[window screen] visibleFrame];
+    half.size.width /= 2;
+    [window setFrame:half display:YES];
+    EXPECT_TRUE(pump_until([this] { return !window_->state().maximized; }));
+}
+
+// In full screen the title bar that slides in shows the window's buttons; out of it the
+// window has none.
+TEST_F(WebKitTest, FullScreenShowsTheWindowsButtonsAndTheyGoAfterwards) {
+    open();
+    NSWindow* window = ns_window();
+    const auto in_fullscreen = [window] {
+        return ([window styleMask] & NSWindowStyleMaskFullScreen) != 0;
+    };
+    window_->set_fullscreen(true);
+    ASSERT_TRUE(pump_until(in_fullscreen));
+    for (const NSWindowButton button :
+         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+        EXPECT_FALSE([[window standardWindowButton:button] isHidden]) << button;
+    }
+    window_->set_fullscreen(false);
+    ASSERT_TRUE(pump_until([&] { return !in_fullscreen() && !window_->state().fullscreen; }));
+    EXPECT_TRUE(pump_until([window] {
+        return [window standardWindowButton:NSWindowCloseButton] == nil ||
+               [[window standardWindowButton:NSWindowCloseButton] isHidden];
+    }));
+}
+
+// The title bar's double click as the user set it, read through the app's defaults, which
+// search the user's global ones; the app's own value stands in for System Settings' here.
+TEST(TitleBarDoubleClick, IsReadFromTheUsersDefaults) {
+    NSUserDefaults* defaults = [NSUserDefaults standardUserDefaults];
+    struct Case {
+        NSString* action;
+        TitleBarDoubleClick does;
+    };
+    for (const Case c : {Case{@"Minimize", TitleBarDoubleClick::minimize},
+                         Case{@"None", TitleBarDoubleClick::nothing},
+                         Case{@"Maximize", TitleBarDoubleClick::toggle_maximize}}) {
+        SCOPED_TRACE([c.action UTF8String]);
+        [defaults setObject:c.action forKey:@"AppleActionOnDoubleClick"];
+        EXPECT_EQ(platform::title_bar_double_click(), c.does);
+    }
+    [defaults removeObjectForKey:@"AppleActionOnDoubleClick"];
 }
 
 } // namespace

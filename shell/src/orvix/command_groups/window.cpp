@@ -2,9 +2,30 @@
 
 #include "orvix/args.hpp"
 #include "orvix/commands.hpp"
+#include "orvix/platform/system.hpp"
 
 namespace orvix {
 namespace {
+
+// A double press on the page's title bar does what the user chose for title bars, where the
+// system lets them choose (macOS), and toggles maximize elsewhere; a window that may not be
+// resized is not maximized by it, nor one that may not be minimized minimized.
+void title_bar_double_click(Windows::Entry& entry) {
+    switch (platform::title_bar_double_click()) {
+    case TitleBarDoubleClick::toggle_maximize:
+        if (entry.config.resizable) {
+            entry.window->set_maximized(entry.maximize.toggle());
+        }
+        break;
+    case TitleBarDoubleClick::minimize:
+        if (entry.config.minimizable) {
+            entry.window->minimize();
+        }
+        break;
+    case TitleBarDoubleClick::nothing:
+        break;
+    }
+}
 
 using nlohmann::json;
 
@@ -105,17 +126,19 @@ Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runti
     };
     // Reads and acts in one step on the main thread, then answers: the toggle is decided
     // from what the shell last asked of the window, never from a state still on its way.
-    const auto toggle_maximize = [&windows, &loop, &runtime](bool only_if_resizable) {
-        return [&windows, &loop, &runtime, only_if_resizable](Request& request,
-                                                              const Responder& respond) {
+    const auto toggle_maximize = [&windows, &loop, &runtime](bool from_title_bar) {
+        return [&windows, &loop, &runtime, from_title_bar](Request& request,
+                                                           const Responder& respond) {
             if (target(windows, request, respond) == nullptr) {
                 return;
             }
             runtime.spawn(
-                [&windows, &loop, only_if_resizable, label = *target_label(request), respond] {
-                    loop.post_to_main([&windows, only_if_resizable, label, respond] {
+                [&windows, &loop, from_title_bar, label = *target_label(request), respond] {
+                    loop.post_to_main([&windows, from_title_bar, label, respond] {
                         Windows::Entry* entry = windows.find(label);
-                        if (entry != nullptr && (!only_if_resizable || entry->config.resizable)) {
+                        if (entry != nullptr && from_title_bar) {
+                            title_bar_double_click(*entry);
+                        } else if (entry != nullptr) {
                             entry->window->set_maximized(entry->maximize.toggle());
                         }
                         respond(success(nullptr));

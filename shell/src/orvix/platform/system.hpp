@@ -4,6 +4,7 @@
 // implements these with its system's own calls.
 
 #include "orvix/error.hpp"
+#include "orvix/window_state/title_bar_double_click.hpp"
 
 #include <cstdint>
 #include <span>
@@ -20,5 +21,9 @@ void name_current_thread(std::string_view name);
 
 // Closes every descriptor of this process from `first` up. Safe between fork and exec.
 void close_descriptors_from(int first);
+
+// What a double click on a page's title bar does, as the user chose it where the system lets
+// them choose. Main thread only.
+TitleBarDoubleClick title_bar_double_click();
 
 } // namespace orvix::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace orvix {
@@ -28,8 +29,10 @@ class ZoomState {
         zoomed_ = zoomed;
         if (zoomed) {
             saved_ = current;
+            zoomed_frame_ = visible;
             return visible;
         }
+        zoomed_frame_.reset();
         // A window that starts zoomed has no earlier frame: it stays where it is.
         return saved_.value_or(current);
     }
@@ -40,12 +43,45 @@ class ZoomState {
         const bool was = zoomed_;
         zoomed_ = false;
         saved_.reset();
+        zoomed_frame_.reset();
         return was;
     }
 
+    // The frame the window took for the zoom, which the toolkit may have adjusted.
+    void arrived(const Frame& actual) {
+        if (zoomed_) {
+            zoomed_frame_ = actual;
+        }
+    }
+
+    // The window's frame changed without a request of this state's or a gesture of the
+    // user's: the system tiled it, the Window menu moved it, a display went. A zoomed window
+    // whose frame is no longer the zoom's is zoomed no more. A window that started zoomed
+    // takes its first frame as the zoom's. True when the state changed.
+    bool reframed(const Frame& now) {
+        if (!zoomed_) {
+            return false;
+        }
+        if (!zoomed_frame_) {
+            zoomed_frame_ = now;
+            return false;
+        }
+        if (same(now, *zoomed_frame_)) {
+            return false;
+        }
+        return reshaped_by_user();
+    }
+
   private:
+    // Within half a point: frames pass through floating-point conversions.
+    static bool same(const Frame& a, const Frame& b) {
+        return std::abs(a.x - b.x) < 0.5 && std::abs(a.y - b.y) < 0.5 &&
+               std::abs(a.width - b.width) < 0.5 && std::abs(a.height - b.height) < 0.5;
+    }
+
     bool zoomed_;
     std::optional<Frame> saved_;
+    std::optional<Frame> zoomed_frame_; // where the zoom put the window
 };
 
 } // namespace orvix

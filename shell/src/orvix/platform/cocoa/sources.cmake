@@ -9,6 +9,7 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/menu.mm
   ${CMAKE_CURRENT_LIST_DIR}/screens.mm
   ${CMAKE_CURRENT_LIST_DIR}/system.mm
+  ${CMAKE_CURRENT_LIST_DIR}/title_bar_double_click.mm
   ${CMAKE_CURRENT_LIST_DIR}/window.mm)
 # A development build's additions: the inspector, and the page reloaded when its files change.
 set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.mm)

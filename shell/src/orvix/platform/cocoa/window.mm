@@ -63,6 +63,9 @@ constexpr NSInteger kBackButton = 3;
 // How long AppKit has to start a full-screen transition before the window looks again: its
 // notification comes at once when it starts one.
 constexpr std::chrono::seconds kFullscreenLook{1};
+// How long a frame the system gave the window must stand before the zoom follows it. A window
+// system may report a frame the window had a moment before, late, after the zoom's own.
+constexpr std::chrono::milliseconds kFrameSettles{250};
 // The longest a window waits for its first page before it shows all the same.
 constexpr std::chrono::milliseconds kFirstPageWait{500};
 constexpr NSInteger kForwardButton = 4;
@@ -203,10 +206,16 @@ class CocoaWindow final : public Window {
     void on_web_process_ended();
     bool on_should_close();
     void on_will_close();
-    // The window moved; the user ended resizing it.
+    // The window moved or changed size; the user ended resizing it.
     void on_moved();
+    void on_resized();
     void on_user_resized();
+    // The system's appearance changed (Light, Dark, or Auto at dusk): what the shell paints
+    // follows it.
+    void on_appearance_changed() { paint_background(); }
     void on_fullscreen_transition(bool started);
+    // Full screen is being left: the title bar's buttons go before it slides away.
+    void on_fullscreen_exit_started() { show_title_bar_buttons(false); }
     // Full screen as the window has it, whatever AppKit reported: after a failed transition,
     // or a request that started none.
     void settle_fullscreen();
@@ -222,6 +231,14 @@ class CocoaWindow final : public Window {
   private:
     // Forgets the toolkit objects' callbacks: nothing reaches this object afterwards.
     void release();
+    // The window, and the view under the page until it paints, in the page's background of
+    // the window's appearance.
+    void paint_background();
+    // The borrowed title bar's buttons: shown in full screen, where the title bar slides in at
+    // the top, so that a user can leave it with the mouse; hidden everywhere else.
+    void show_title_bar_buttons(bool shown);
+    // A frame change that is neither the zoom's nor the user's may end the zoom.
+    void follow_system_frame();
     // Orders the window front as its configuration asks, once.
     void show();
     // A new web view in the old one's place, of the same configuration: the old one's web
@@ -261,6 +278,7 @@ class CocoaWindow final : public Window {
     // From the start of a full-screen transition to the end of the way back.
     bool in_fullscreen_ = false;
     int fullscreen_entries_ = 0; // transitions into full screen begun
+    int frame_changes_ = 0;      // frames reported outside a drag or full screen
     // The state last asked for in full screen, which holds the window's frame until it ends.
     std::optional<bool> zoom_after_fullscreen_;
     // A move asked for from the page's last press: the window follows the user's pointer.
@@ -347,11 +365,7 @@ CocoaWindow::CocoaWindow(const WindowConfig& config, NSURL* url, WebViewSetup se
     [window setContentView:view];
     // The window, and the view until the page paints, start in the page's background of the
     // active appearance: no frame shows AppKit's grey, or a white view before a dark page.
-    NSColor* background = page_background(is_dark([window effectiveAppearance]));
-    [window setBackgroundColor:background];
-    if (@available(macOS 12.0, *)) {
-        [view setUnderPageBackgroundColor:background];
-    }
+    paint_background();
     // Keys and the Edit menu reach the page before any click: the window itself is the first
     // responder until something else is made one.
     [window setInitialFirstResponder:view];
@@ -461,11 +475,15 @@ void CocoaWindow::on_message(WKScriptMessage* message, ReplyBlock reply) {
 }
 
 void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
-    NSURL* url = [[task request] URL];
-    if (!setup_.serve) {
+    const auto unavailable = [task] {
         [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
                                                    code:NSURLErrorResourceUnavailable
                                                userInfo:nil]];
+    };
+    // Foundation may answer nil for a request's address and for a response it cannot make.
+    NSURL* url = [[task request] URL];
+    if (!setup_.serve || url == nil) {
+        unavailable();
         return;
     }
     const Response response = setup_.serve(utf8([url absoluteString]));
@@ -474,6 +492,10 @@ void CocoaWindow::on_page_request(id<WKURLSchemeTask> task) {
                                     statusCode:response.status
                                    HTTPVersion:@"HTTP/1.1"
                                   headerFields:header_fields(response)]);
+    if (head.get() == nil) {
+        unavailable();
+        return;
+    }
     [task didReceiveResponse:head.get()];
     [task didReceiveData:[NSData dataWithBytes:response.body.data() length:response.body.size()]];
     [task didFinish];
@@ -535,9 +557,60 @@ void CocoaWindow::on_will_close() {
 // with a title bar. Told by the user's own actions, not by the frames the window passes
 // through: those include the zoom's own.
 void CocoaWindow::on_moved() {
-    if (dragging_ && !in_fullscreen_) {
+    if (in_fullscreen_) {
+        return;
+    }
+    if (dragging_) {
         zoom_.reshaped_by_user();
         report_zoom();
+        return;
+    }
+    follow_system_frame();
+}
+
+void CocoaWindow::on_resized() {
+    if (!in_fullscreen_) {
+        follow_system_frame();
+    }
+}
+
+// macOS moves and resizes windows of its own accord too (tiling and Fill, the Window menu's
+// Move & Resize, a display that goes): a zoomed window put elsewhere is zoomed no more, so
+// that its state, and the page's Restore label, stay true.
+void CocoaWindow::follow_system_frame() {
+    if (!zoom_.zoomed()) {
+        return;
+    }
+    const int change = ++frame_changes_;
+    const std::shared_ptr<bool> open = open_;
+    const auto later = std::chrono::duration_cast<std::chrono::nanoseconds>(kFrameSettles);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, later.count()), dispatch_get_main_queue(), ^{
+      if (*open && frame_changes_ == change && !in_fullscreen_ &&
+          zoom_.reframed(to_frame([window_.get() frame]))) {
+          report_zoom();
+      }
+    });
+}
+
+void CocoaWindow::paint_background() {
+    NSColor* background = page_background(is_dark([window_.get() effectiveAppearance]));
+    [window_.get() setBackgroundColor:background];
+    OrvixWebView* view = view_.get();
+    if (@available(macOS 12.0, *)) {
+        [view setUnderPageBackgroundColor:background];
+    }
+    // Until the page paints, WebKit fills the view with white of its own, in Dark Mode too:
+    // the view draws nothing instead, and the window's background shows. WebKit answers the
+    // key through a member it does not make public; one without it keeps its white.
+    if ([view respondsToSelector:NSSelectorFromString(@"_setDrawsBackground:")]) {
+        [view setValue:[NSNumber numberWithBool:NO] forKey:@"drawsBackground"];
+    }
+}
+
+void CocoaWindow::show_title_bar_buttons(bool shown) {
+    for (const NSWindowButton button :
+         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
+        [[window_.get() standardWindowButton:button] setHidden:shown ? NO : YES];
     }
 }
 
@@ -569,12 +642,9 @@ void CocoaWindow::prepare_fullscreen() {
     [window setTitleVisibility:NSWindowTitleHidden];
     [window setTitlebarAppearsTransparent:YES];
     [window setStyleMask:style | NSWindowStyleMaskTitled | NSWindowStyleMaskFullSizeContentView];
-    // The buttons the style has just made stay hidden: the window has none of its own, and
-    // full screen shows its title bar over the page.
-    for (const NSWindowButton button :
-         {NSWindowCloseButton, NSWindowMiniaturizeButton, NSWindowZoomButton}) {
-        [[window standardWindowButton:button] setHidden:YES];
-    }
+    // The buttons the style has just made stay hidden until full screen starts: the window has
+    // none of its own.
+    show_title_bar_buttons(false);
     // AppKit may start no transition (a window it cannot take there, one on its way already),
     // and then says nothing: without a look a little later, the borrowed title bar would stay.
     const int entries = fullscreen_entries_;
@@ -599,6 +669,9 @@ void CocoaWindow::on_fullscreen_transition(bool started) {
     in_fullscreen_ = started;
     if (started) {
         ++fullscreen_entries_;
+        if (windowed_style_) {
+            show_title_bar_buttons(true);
+        }
     }
     if (!started && windowed_style_) {
         [window_.get() setStyleMask:*windowed_style_];
@@ -716,6 +789,7 @@ void CocoaWindow::zoom(bool zoomed) {
         // This move is the request's, not the pointer's: a drag before it is over.
         dragging_ = false;
         [window setFrame:to_rect(*target) display:YES];
+        zoom_.arrived(to_frame([window frame]));
     }
 }
 
@@ -793,6 +867,7 @@ void CocoaWindow::replace_web_view() {
     [view setOwner:this];
     [view setNavigationDelegate:callbacks_.get()];
     [window_.get() setContentView:view];
+    paint_background(); // the new view paints nothing of its own either before the page
     [window_.get() setInitialFirstResponder:view];
     [window_.get() makeFirstResponder:view];
 #if ORVIX_DEV
@@ -897,6 +972,13 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     }
 }
 
+- (void)windowDidResize:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_resized();
+    }
+}
+
 - (void)windowDidEndLiveResize:(NSNotification*)notification {
     (void)notification;
     if (_window != nullptr) {
@@ -922,6 +1004,13 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     (void)window;
     if (_window != nullptr) {
         _window->settle_fullscreen();
+    }
+}
+
+- (void)windowWillExitFullScreen:(NSNotification*)notification {
+    (void)notification;
+    if (_window != nullptr) {
+        _window->on_fullscreen_exit_started();
     }
 }
 
@@ -1138,6 +1227,13 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
 - (void)otherMouseUp:(NSEvent*)event {
     if (_owner == nullptr || !_owner->on_side_button(event, false)) {
         [super otherMouseUp:event];
+    }
+}
+
+// AppKit tells each view when the appearance it inherits changes (macOS 10.14 and later).
+- (void)viewDidChangeEffectiveAppearance {
+    if (_owner != nullptr) {
+        _owner->on_appearance_changed();
     }
 }
 

@@ -40,4 +40,8 @@ void close_descriptors_from(int first) {
     }
 }
 
+TitleBarDoubleClick title_bar_double_click() {
+    return TitleBarDoubleClick::toggle_maximize; // a page's title bar is not the desktop's
+}
+
 } // namespace orvix::platform
