@@ -25,6 +25,7 @@ BOOL automatic_tabbing = YES;
 struct WindowParts {
     NSWindowCollectionBehavior behavior = NSWindowCollectionBehaviorDefault;
     std::map<NSWindowButton, NSButton*> buttons;
+    NSAppearance* appearance = nil; // the window's own, as setAppearance: gave it
 };
 
 std::map<NSWindow*, WindowParts>& window_parts() {
@@ -39,6 +40,7 @@ std::map<NSWindow*, WindowParts>& window_parts() {
                       for (const auto& [which, button] : found->second.buttons) {
                           [button release];
                       }
+                      [found->second.appearance release];
                       parts.erase(found);
                   }
                 }] retain];
@@ -82,7 +84,14 @@ std::map<NSWindow*, WindowParts>& window_parts() {
     return [self convertBaseToScreen:point];
 }
 - (NSAppearance*)effectiveAppearance {
-    return [NSAppearance currentAppearance];
+    NSAppearance* own = window_parts()[self].appearance;
+    return own != nil ? own : [NSAppearance currentAppearance];
+}
+- (void)setAppearance:(NSAppearance*)appearance {
+    NSAppearance*& own = window_parts()[self].appearance;
+    [appearance retain];
+    [own release];
+    own = appearance;
 }
 - (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility {
     (void)titleVisibility;

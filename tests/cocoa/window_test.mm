@@ -983,3 +983,93 @@ int main(int argc, char** argv) {
         return result;
     }
 }
+
+namespace orvix {
+namespace {
+
+namespace op = platform::operation;
+using platform::WindowFlag;
+
+// Each setter of the window group, carried out through the seam and read back from AppKit's
+// window and the web view. GNUstep keeps what is asked of an unmapped window's frame as
+// AppKit does, so sizes read back exactly.
+struct OperationCase {
+    const char* name;
+    platform::WindowOperation operation;
+    std::function<bool(NSWindow*, WKWebView*)> done;
+};
+
+TEST_F(WindowTest, EachSetterIsCarriedOutOnTheWindow) {
+    const OperationCase cases[] = {
+        {"set_title", op::SetTitle{"Zweites"},
+         [](NSWindow* w, WKWebView*) { return text([w title]) == "Zweites"; }},
+        {"set_size", op::SetSize{640, 360},
+         [](NSWindow* w, WKWebView*) {
+             const NSSize size = [w contentRectForFrameRect:[w frame]].size;
+             return size.width == 640 && size.height == 360;
+         }},
+        {"set_min_size", op::SetSizeLimits{300, 200, std::nullopt, std::nullopt},
+         [](NSWindow* w, WKWebView*) {
+             return [w contentMinSize].width == 300 && [w contentMinSize].height == 200;
+         }},
+        {"set_max_size", op::SetSizeLimits{std::nullopt, std::nullopt, 1000, 900},
+         [](NSWindow* w, WKWebView*) {
+             return [w contentMaxSize].width == 1000 && [w contentMinSize].width == 0;
+         }},
+        {"set_always_on_top", op::SetFlag{WindowFlag::always_on_top, true},
+         [](NSWindow* w, WKWebView*) { return [w level] == NSFloatingWindowLevel; }},
+        {"set_always_on_bottom", op::SetFlag{WindowFlag::always_on_bottom, true},
+         [](NSWindow* w, WKWebView*) { return [w level] < NSNormalWindowLevel; }},
+        {"set_resizable", op::SetFlag{WindowFlag::resizable, false},
+         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskResizable) == 0; }},
+        {"set_closable", op::SetFlag{WindowFlag::closable, false},
+         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskClosable) == 0; }},
+        {"set_decorations", op::SetFlag{WindowFlag::decorations, true},
+         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskTitled) != 0; }},
+        {"set_shadow", op::SetFlag{WindowFlag::shadow, false},
+         [](NSWindow* w, WKWebView*) { return ![w hasShadow]; }},
+        {"set_ignore_cursor_events", op::SetFlag{WindowFlag::ignore_cursor_events, true},
+         [](NSWindow* w, WKWebView*) { return [w ignoresMouseEvents] == YES; }},
+        {"set_visible_on_all_workspaces", op::SetFlag{WindowFlag::visible_on_all_workspaces, true},
+         [](NSWindow* w, WKWebView*) {
+             return ([w collectionBehavior] & NSWindowCollectionBehaviorCanJoinAllSpaces) != 0;
+         }},
+        {"webview_hide", op::SetFlag{WindowFlag::webview_visible, false},
+         [](NSWindow*, WKWebView* v) { return [v isHidden] == YES; }},
+        {"set_theme", op::SetTheme{true},
+         [](NSWindow* w, WKWebView*) {
+             return text([[w effectiveAppearance] name]) == text(NSAppearanceNameDarkAqua);
+         }},
+        {"set_background_color", op::SetBackgroundColor{platform::Color{255, 0, 0, 255}},
+         [](NSWindow* w, WKWebView*) {
+             NSColor* rgb =
+                 [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+             return rgb != nil && [rgb redComponent] == 1 && [rgb greenComponent] == 0;
+         }},
+        {"set_webview_zoom", op::SetZoom{1.5},
+         [](NSWindow*, WKWebView* v) { return doubles::record(v).page_zoom == 1.5; }},
+        {"hide", op::SetVisible{false}, [](NSWindow* w, WKWebView*) { return ![w isVisible]; }},
+        {"show", op::SetVisible{true}, [](NSWindow* w, WKWebView*) { return [w isVisible]; }},
+    };
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        window_->apply(c.operation);
+        EXPECT_TRUE(pump_until([&] { return c.done(ns_window_, web_view()); }, 5));
+        window_.reset();
+        pump_for(0.05);
+    }
+    // The data store is asked to remove everything it keeps.
+    open();
+    const int before = doubles::data_store_clears();
+    window_->apply(op::ClearBrowsingData{});
+    EXPECT_EQ(doubles::data_store_clears(), before + 1);
+    // What AppKit cannot do for an app is left undone, without a failure.
+    window_->apply(op::SetCursorPosition{10, 10});
+    window_->apply(op::StartResizeDragging{platform::ResizeDirection::south_east});
+    window_->apply(op::SetFlag{WindowFlag::skip_taskbar, true});
+    EXPECT_TRUE(window_->state().visible);
+}
+
+} // namespace
+} // namespace orvix

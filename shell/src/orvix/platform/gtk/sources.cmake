@@ -10,7 +10,8 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/page_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_operations.cpp)
 # A development build's additions: the inspector, and the page reloaded when its files change.
 set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.cpp)
 set(orvix_platform_libraries PkgConfig::WEBKIT)
