@@ -53,57 +53,80 @@ namespace operation {
 
 struct SetTitle {
     std::string title;
+    bool operator==(const SetTitle&) const = default;
 };
 struct SetSize {
     double width = 0, height = 0;
+    bool operator==(const SetSize&) const = default;
 };
 // The inner size's limits; an absent one is lifted.
 struct SetSizeLimits {
     std::optional<double> min_width, min_height, max_width, max_height;
+    bool operator==(const SetSizeLimits&) const = default;
 };
 struct SetPosition {
     double x = 0, y = 0;
+    bool operator==(const SetPosition&) const = default;
 };
-struct Center {};
+struct Center {
+    bool operator==(const Center&) const = default;
+};
 struct SetVisible {
     bool visible = true;
+    bool operator==(const SetVisible&) const = default;
 };
-struct Focus {};
-struct Unminimize {};
+struct Focus {
+    bool operator==(const Focus&) const = default;
+};
+struct Unminimize {
+    bool operator==(const Unminimize&) const = default;
+};
 struct SetFlag {
     WindowFlag flag{};
     bool on = false;
+    bool operator==(const SetFlag&) const = default;
 };
 // Absent: the system's appearance.
 struct SetTheme {
     std::optional<bool> dark;
+    bool operator==(const SetTheme&) const = default;
 };
 // The window's and the web view's background, under the page; absent: the default one.
 struct SetBackgroundColor {
     std::optional<Color> color;
+    bool operator==(const SetBackgroundColor&) const = default;
 };
 // Absent: the request is withdrawn.
 struct RequestUserAttention {
     std::optional<bool> critical;
+    bool operator==(const RequestUserAttention&) const = default;
 };
 // A cursor by its CSS name ("default", "pointer", "text", "wait", "ew-resize", …).
 struct SetCursorIcon {
     std::string name;
+    bool operator==(const SetCursorIcon&) const = default;
 };
 struct SetCursorPosition {
     double x = 0, y = 0;
+    bool operator==(const SetCursorPosition&) const = default;
 };
 // Resizes the window with the pointer, from the last main-button press on its web view,
 // until the button is released.
 struct StartResizeDragging {
     ResizeDirection direction{};
+    bool operator==(const StartResizeDragging&) const = default;
 };
 struct SetZoom {
     double factor = 1;
+    bool operator==(const SetZoom&) const = default;
 };
-struct FocusWebView {};
+struct FocusWebView {
+    bool operator==(const FocusWebView&) const = default;
+};
 // Everything the web view's data store keeps: local storage, cookies, caches.
-struct ClearBrowsingData {};
+struct ClearBrowsingData {
+    bool operator==(const ClearBrowsingData&) const = default;
+};
 
 } // namespace operation
 
