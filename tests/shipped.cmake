@@ -102,6 +102,19 @@ if(ORVIX_LINUX_DESKTOP)
   target_link_libraries(window_ops_tests PRIVATE kavo_app nlohmann_json::nlohmann_json
                                                  GTest::gtest_main orvix_warnings)
   add_test(NAME shell_window_ops COMMAND ${with_display} $<TARGET_FILE:window_ops_tests>)
+
+  # The window and web-view groups' commands from a page, read back from the window manager,
+  # windows opened while the app runs, and events between native code and pages.
+  orvix_add_permissions(every_window_command_permissions
+    CAPABILITY ${CMAKE_CURRENT_SOURCE_DIR}/unit/fixtures/acl/every_window_command.json
+    MANIFEST_DIR ${CMAKE_SOURCE_DIR}/shell/permissions
+    NAMESPACE every_window_command)
+  add_executable(window_commands_tests shell/window_commands_test.cpp)
+  target_link_libraries(window_commands_tests PRIVATE kavo_app every_window_command_permissions
+                                                      nlohmann_json::nlohmann_json
+                                                      GTest::gtest_main orvix_warnings)
+  add_test(NAME shell_window_commands
+           COMMAND ${with_display} $<TARGET_FILE:window_commands_tests>)
 endif()
 
 # The page in headless Chromium.

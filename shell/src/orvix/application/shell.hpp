@@ -50,6 +50,8 @@ class Shell {
     void exit();
 
     platform::EventLoop& loop() { return *loop_; }
+    // The app's handle on this run, as Builder::on_start gets it.
+    RunningApp& running() { return *running_; }
     Windows& windows() { return windows_; }
     NativeListeners& native_listeners() { return *native_listeners_; }
     std::shared_ptr<EventRegistry> page_listeners() { return events_; }

@@ -63,6 +63,12 @@ void set_flag(GtkWindow* window, WebKitWebView* view, WindowFlag flag, bool on) 
         gtk_window_set_keep_below(window, on);
         break;
     case WindowFlag::resizable:
+        if (!on) {
+            // A window that cannot be resized takes its default size: the one it has now.
+            int width = 0, height = 0;
+            gtk_window_get_size(window, &width, &height);
+            gtk_window_set_default_size(window, width, height);
+        }
         gtk_window_set_resizable(window, on);
         break;
     case WindowFlag::closable:
@@ -161,6 +167,8 @@ void apply_operation(GtkWindow* window, WebKitWebView* view, const GdkEvent* hel
             if constexpr (std::is_same_v<Op, operation::SetTitle>) {
                 gtk_window_set_title(window, op.title.c_str());
             } else if constexpr (std::is_same_v<Op, operation::SetSize>) {
+                // The default size too: it is the size of a window that cannot be resized.
+                gtk_window_set_default_size(window, pixels(op.width), pixels(op.height));
                 gtk_window_resize(window, pixels(op.width), pixels(op.height));
             } else if constexpr (std::is_same_v<Op, operation::SetSizeLimits>) {
                 GdkGeometry geometry{};
