@@ -32,7 +32,10 @@ class WindowCommandsTest : public WebViewTest {
         auto context = kavo::make_context();
         ASSERT_TRUE(context) << context.error().message;
         context->permissions = &every_window_command::permission_set();
-        auto shell = Shell::build(kavo::builder(), *std::move(context));
+        // A second table beside Kāvo's: both answer.
+        auto shell =
+            Shell::build(kavo::builder().commands({command("ping", [] { return "pong"; })}),
+                         *std::move(context));
         ASSERT_TRUE(shell) << shell.error().message;
         shell_ = *std::move(shell);
     }
@@ -307,6 +310,12 @@ TEST_F(WindowCommandsTest, APageOpensSetsAndDestroysASecondWindow) {
     EXPECT_TRUE(pump_until([] { return window_id("second-renamed").empty(); }));
     // The first window stays, and so does the run.
     EXPECT_EQ(invoke("plugin:window|get_all_windows"), (json{{"ok", true}, {"value", {"main"}}}));
+}
+
+TEST_F(WindowCommandsTest, TheAppsTablesGivenApartBothAnswer) {
+    EXPECT_EQ(invoke("ping"), (json{{"ok", true}, {"value", "pong"}}));
+    EXPECT_EQ(invoke("greet", "{ name: 'x' }"),
+              (json{{"ok", true}, {"value", "Hello, x! You've been greeted from Kelm!"}}));
 }
 
 // A window of a label the capability does not name gets none of the commands.

@@ -4,6 +4,7 @@
 // shell keeps of it in the window's record, and the runtime window's description.
 
 #include "idle_window.hpp"
+#include "orvix/application/shell.hpp"
 #include "orvix/command_groups/window.hpp"
 #include "orvix/command_groups/window_description.hpp"
 #include "orvix/workers/runtime.hpp"
@@ -492,6 +493,18 @@ TEST(WindowDescription, ReadsTheKeysAndRefusesWhatIsNotTheAppsOwn) {
     EXPECT_EQ(full->after, (std::vector<platform::WindowOperation>{
                                op::SetFlag{WindowFlag::always_on_top, true},
                                op::SetSizeLimits{200, {}, {}, {}}, op::SetPosition{30, 60}}));
+}
+
+// Tables given to the builder in several calls are merged, and a name in two of them fails the
+// start-up before anything is made.
+TEST(BuilderCommands, ANameDeclaredInTwoTablesFailsStartUp) {
+    Builder builder = Builder::with_defaults()
+                          .commands({command("ping", [] { return "pong"; })})
+                          .commands({command("shout", [] { return "!"; }),
+                                     command("ping", [] { return "again"; })});
+    auto shell = Shell::build(std::move(builder), Context{}, std::make_unique<QueueLoop>());
+    ASSERT_FALSE(shell);
+    EXPECT_EQ(shell.error().message, "command `ping` is declared twice");
 }
 
 } // namespace
