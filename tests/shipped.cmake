@@ -96,6 +96,11 @@ if(ORVIX_LINUX_DESKTOP)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello ${CMAKE_SOURCE_DIR})
 
+  # The second example: a window opened while it runs, and events between native code and pages.
+  add_test(NAME e2e_example_windows
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/windows_test.sh
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/windows)
+
   # Window operations against the real window manager, driven from outside with xdotool. Timed
   # against the window manager's answers, so built as the app ships rather than instrumented.
   add_executable(window_ops_tests shell/window_ops_test.cpp)
