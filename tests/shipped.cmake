@@ -83,6 +83,10 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh sway $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
+  # The second example on sway: what Wayland lets it do with a second window, and its events.
+  add_test(NAME e2e_wayland_example_windows
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/windows_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR}/examples/windows)
   add_test(NAME e2e_wayland_mutter
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh mutter $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
