@@ -4,14 +4,17 @@
 // the stand-in web view. Where GNUstep's AppKit behaves unlike Apple's, the test says so and
 // checks the backend's own part.
 
+#include "../window_command_cases.hpp"
 #include "doubles.hpp"
 #include "orvix/platform/platform.hpp"
 
 #import <Foundation/NSDebug.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <objc/runtime.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -990,72 +993,148 @@ namespace {
 namespace op = platform::operation;
 using platform::WindowFlag;
 
-// Each setter of the window group, carried out through the seam and read back from AppKit's
-// window and the web view. GNUstep keeps what is asked of an unmapped window's frame as
-// AppKit does, so sizes read back exactly.
-struct OperationCase {
-    const char* name;
-    platform::WindowOperation operation;
-    std::function<bool(NSWindow*, WKWebView*)> done;
-};
+using Readback = std::function<bool(NSWindow*, WKWebView*, const platform::WindowOperation&)>;
 
-TEST_F(WindowTest, EachSetterIsCarriedOutOnTheWindow) {
-    const OperationCase cases[] = {
-        {"set_title", op::SetTitle{"Zweites"},
-         [](NSWindow* w, WKWebView*) { return text([w title]) == "Zweites"; }},
-        {"set_size", op::SetSize{640, 360},
-         [](NSWindow* w, WKWebView*) {
-             const NSSize size = [w contentRectForFrameRect:[w frame]].size;
-             return size.width == 640 && size.height == 360;
+bool same_size(NSSize size, double width, double height) {
+    return size.width == width && size.height == height;
+}
+
+// How AppKit shows each setter's operation, by command; GNUstep keeps what is asked of a
+// window's frame as AppKit does, so sizes read back exactly.
+const std::map<std::string, Readback>& readbacks() {
+    static const std::map<std::string, Readback> all = {
+        {"set_title",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             return text([w title]) == std::get<op::SetTitle>(o).title;
          }},
-        {"set_min_size", op::SetSizeLimits{300, 200, std::nullopt, std::nullopt},
-         [](NSWindow* w, WKWebView*) {
-             return [w contentMinSize].width == 300 && [w contentMinSize].height == 200;
+        {"set_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& size = std::get<op::SetSize>(o);
+             return same_size([w contentRectForFrameRect:[w frame]].size, size.width, size.height);
          }},
-        {"set_max_size", op::SetSizeLimits{std::nullopt, std::nullopt, 1000, 900},
-         [](NSWindow* w, WKWebView*) {
-             return [w contentMaxSize].width == 1000 && [w contentMinSize].width == 0;
+        {"set_webview_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& size = std::get<op::SetSize>(o);
+             return same_size([w contentRectForFrameRect:[w frame]].size, size.width, size.height);
          }},
-        {"set_always_on_top", op::SetFlag{WindowFlag::always_on_top, true},
-         [](NSWindow* w, WKWebView*) { return [w level] == NSFloatingWindowLevel; }},
-        {"set_always_on_bottom", op::SetFlag{WindowFlag::always_on_bottom, true},
-         [](NSWindow* w, WKWebView*) { return [w level] < NSNormalWindowLevel; }},
-        {"set_resizable", op::SetFlag{WindowFlag::resizable, false},
-         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskResizable) == 0; }},
-        {"set_closable", op::SetFlag{WindowFlag::closable, false},
-         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskClosable) == 0; }},
-        {"set_decorations", op::SetFlag{WindowFlag::decorations, true},
-         [](NSWindow* w, WKWebView*) { return ([w styleMask] & NSWindowStyleMaskTitled) != 0; }},
-        {"set_shadow", op::SetFlag{WindowFlag::shadow, false},
-         [](NSWindow* w, WKWebView*) { return ![w hasShadow]; }},
-        {"set_ignore_cursor_events", op::SetFlag{WindowFlag::ignore_cursor_events, true},
-         [](NSWindow* w, WKWebView*) { return [w ignoresMouseEvents] == YES; }},
-        {"set_visible_on_all_workspaces", op::SetFlag{WindowFlag::visible_on_all_workspaces, true},
-         [](NSWindow* w, WKWebView*) {
+        {"set_min_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             return same_size([w contentMinSize], l.min_width.value_or(0),
+                              l.min_height.value_or(0));
+         }},
+        {"set_max_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             // Lifted: AppKit takes the largest float; GNUstep caps a frame at 10000 points.
+             return !l.max_width && [w contentMaxSize].width > 5000 &&
+                    [w contentMinSize].width == l.min_width.value_or(0);
+         }},
+        {"set_size_constraints",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             return [w contentMinSize].width == l.min_width.value_or(0) &&
+                    [w contentMaxSize].height == l.max_height.value_or(0);
+         }},
+        {"set_position",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& p = std::get<op::SetPosition>(o);
+             NSScreen* primary = [[NSScreen screens] firstObject];
+             return NSMinX([w frame]) == p.x &&
+                    NSMaxY([w frame]) == NSHeight([primary frame]) - p.y;
+         }},
+        {"show", [](NSWindow* w, WKWebView*, const auto&) { return [w isVisible] == YES; }},
+        {"hide", [](NSWindow* w, WKWebView*, const auto&) { return [w isVisible] == NO; }},
+        {"set_always_on_top",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w level] == NSFloatingWindowLevel; }},
+        {"set_always_on_bottom",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w level] < NSNormalWindowLevel; }},
+        {"set_resizable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskResizable) == 0;
+         }},
+        {"set_minimizable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskMiniaturizable) == 0;
+         }},
+        {"set_closable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskClosable) == 0;
+         }},
+        {"set_decorations",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskTitled) != 0;
+         }},
+        {"set_shadow", [](NSWindow* w, WKWebView*, const auto&) { return ![w hasShadow]; }},
+        {"set_ignore_cursor_events",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w ignoresMouseEvents] == YES; }},
+        {"set_visible_on_all_workspaces",
+         [](NSWindow* w, WKWebView*, const auto&) {
              return ([w collectionBehavior] & NSWindowCollectionBehaviorCanJoinAllSpaces) != 0;
          }},
-        {"webview_hide", op::SetFlag{WindowFlag::webview_visible, false},
-         [](NSWindow*, WKWebView* v) { return [v isHidden] == YES; }},
-        {"set_theme", op::SetTheme{true},
-         [](NSWindow* w, WKWebView*) {
-             return text([[w effectiveAppearance] name]) == text(NSAppearanceNameDarkAqua);
+        {"set_theme",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& theme = std::get<op::SetTheme>(o);
+             return !theme.dark ||
+                    text([[w effectiveAppearance] name]) == text(NSAppearanceNameDarkAqua);
          }},
-        {"set_background_color", op::SetBackgroundColor{platform::Color{255, 0, 0, 255}},
-         [](NSWindow* w, WKWebView*) {
+        {"set_background_color",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto color = std::get<op::SetBackgroundColor>(o).color.value_or(
+                 platform::Color{255, 255, 255, 255});
              NSColor* rgb =
                  [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
-             return rgb != nil && [rgb redComponent] == 1 && [rgb greenComponent] == 0;
+             return rgb != nil && std::lround([rgb redComponent] * 255) == color.red &&
+                    std::lround([rgb greenComponent] * 255) == color.green &&
+                    std::lround([rgb blueComponent] * 255) == color.blue;
          }},
-        {"set_webview_zoom", op::SetZoom{1.5},
-         [](NSWindow*, WKWebView* v) { return doubles::record(v).page_zoom == 1.5; }},
-        {"hide", op::SetVisible{false}, [](NSWindow* w, WKWebView*) { return ![w isVisible]; }},
-        {"show", op::SetVisible{true}, [](NSWindow* w, WKWebView*) { return [w isVisible]; }},
+        {"set_webview_zoom",
+         [](NSWindow*, WKWebView* v, const auto& o) {
+             return doubles::record(v).page_zoom == std::get<op::SetZoom>(o).factor;
+         }},
+        {"webview_hide", [](NSWindow*, WKWebView* v, const auto&) { return [v isHidden] == YES; }},
+        {"webview_show", [](NSWindow*, WKWebView* v, const auto&) { return [v isHidden] == NO; }},
+        {"set_webview_focus",
+         [](NSWindow* w, WKWebView* v, const auto&) { return [w firstResponder] == v; }},
     };
-    for (const OperationCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    return all;
+}
+
+// What AppKit has no call for, or what nothing on GNUstep shows (the pointer, the Dock, the
+// application's attention request): carried out without a failure, and nothing read.
+const std::set<std::string> kNotReadHere = {
+    "set_skip_taskbar",
+    "set_maximizable",
+    "set_cursor_grab",
+    "set_cursor_position",
+    "start_resize_dragging",
+    "set_focusable",
+    "set_enabled",
+    "set_cursor_visible",
+    "set_cursor_icon",
+    "request_user_attention",
+    "set_focus",
+    "center",
+    "unminimize",
+    "clear_all_browsing_data",
+    "set_webview_background_color",
+};
+
+// The groups' table of setters, each carried out on a fresh window through the seam, as the
+// shell hands it over, and read back from AppKit's window and the stand-in web view.
+TEST_F(WindowTest, EachSetterOfTheGroupsTableIsCarriedOutOnTheWindow) {
+    for (const auto& c : testing::window_command_cases()) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        const auto readback = readbacks().find(c.command);
+        ASSERT_TRUE(readback != readbacks().end() || kNotReadHere.contains(c.command))
+            << "a setter of the groups' table with no readback here";
         open();
         window_->apply(c.operation);
-        EXPECT_TRUE(pump_until([&] { return c.done(ns_window_, web_view()); }, 5));
+        if (readback != readbacks().end()) {
+            EXPECT_TRUE(pump_until(
+                [&] { return readback->second(ns_window_, web_view(), c.operation); }, 5));
+        }
+        EXPECT_TRUE(window_->state().visible || std::string(c.command) == "hide");
         window_.reset();
         pump_for(0.05);
     }
@@ -1064,11 +1143,6 @@ TEST_F(WindowTest, EachSetterIsCarriedOutOnTheWindow) {
     const int before = doubles::data_store_clears();
     window_->apply(op::ClearBrowsingData{});
     EXPECT_EQ(doubles::data_store_clears(), before + 1);
-    // What AppKit cannot do for an app is left undone, without a failure.
-    window_->apply(op::SetCursorPosition{10, 10});
-    window_->apply(op::StartResizeDragging{platform::ResizeDirection::south_east});
-    window_->apply(op::SetFlag{WindowFlag::skip_taskbar, true});
-    EXPECT_TRUE(window_->state().visible);
 }
 
 } // namespace

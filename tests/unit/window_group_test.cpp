@@ -3,6 +3,7 @@
 // it hands to the window, its refusals (a bad argument, a label that names no window), what the
 // shell keeps of it in the window's record, and the runtime window's description.
 
+#include "../window_command_cases.hpp"
 #include "idle_window.hpp"
 #include "orvix/application/shell.hpp"
 #include "orvix/command_groups/window.hpp"
@@ -135,118 +136,8 @@ class WindowGroupTest : public ::testing::Test {
     Runtime runtime_; // last: its workers stop before the rest goes
 };
 
-struct OperationCase {
-    const char* group;
-    const char* command;
-    json args;
-    platform::WindowOperation expected;
-};
-
 TEST_F(WindowGroupTest, EachSetterHandsItsOperationToTheWindow) {
-    const json logical_size = {{"width", 400}, {"height", 300}};
-    const OperationCase cases[] = {
-        {"window", "set_title", {{"value", "Zwei"}}, op::SetTitle{"Zwei"}},
-        {"window", "set_size", {{"value", logical_size}}, op::SetSize{400, 300}},
-        // Device pixels are made logical with the window's scale (2 here).
-        {"window",
-         "set_size",
-         {{"value", {{"type", "Physical"}, {"width", 800}, {"height", 600}}}},
-         op::SetSize{400, 300}},
-        {"window", "set_min_size", {{"value", logical_size}}, op::SetSizeLimits{400, 300, {}, {}}},
-        // The maximum lifted, the minimum set just before kept.
-        {"window", "set_max_size", {{"value", nullptr}}, op::SetSizeLimits{400, 300, {}, {}}},
-        {"window",
-         "set_size_constraints",
-         {{"value", {{"minWidth", 100}, {"maxHeight", 900}}}},
-         op::SetSizeLimits{100, {}, {}, 900}},
-        {"window",
-         "set_position",
-         {{"value", {{"type", "Logical"}, {"x", -20}, {"y", 40}}}},
-         op::SetPosition{-20, 40}},
-        {"window", "center", json::object(), op::Center{}},
-        {"window", "show", json::object(), op::SetVisible{true}},
-        {"window", "hide", json::object(), op::SetVisible{false}},
-        {"window", "set_focus", json::object(), op::Focus{}},
-        {"window", "unminimize", json::object(), op::Unminimize{}},
-        {"window",
-         "set_always_on_top",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::always_on_top, true}},
-        {"window",
-         "set_always_on_bottom",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::always_on_bottom, true}},
-        {"window", "set_resizable", {{"value", false}}, op::SetFlag{WindowFlag::resizable, false}},
-        {"window",
-         "set_maximizable",
-         {{"value", false}},
-         op::SetFlag{WindowFlag::maximizable, false}},
-        {"window",
-         "set_minimizable",
-         {{"value", false}},
-         op::SetFlag{WindowFlag::minimizable, false}},
-        {"window", "set_closable", {{"value", false}}, op::SetFlag{WindowFlag::closable, false}},
-        {"window",
-         "set_decorations",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::decorations, true}},
-        {"window", "set_shadow", {{"value", false}}, op::SetFlag{WindowFlag::shadow, false}},
-        {"window",
-         "set_skip_taskbar",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::skip_taskbar, true}},
-        {"window", "set_theme", {{"value", "dark"}}, op::SetTheme{true}},
-        {"window", "set_theme", {{"value", nullptr}}, op::SetTheme{}},
-        {"window",
-         "set_background_color",
-         {{"color", {255, 0, 16}}},
-         op::SetBackgroundColor{platform::Color{255, 0, 16, 255}}},
-        {"window",
-         "set_background_color",
-         {{"color", "#10203040"}},
-         op::SetBackgroundColor{platform::Color{16, 32, 48, 64}}},
-        {"window",
-         "request_user_attention",
-         {{"value", "critical"}},
-         op::RequestUserAttention{true}},
-        {"window", "request_user_attention", {{"value", nullptr}}, op::RequestUserAttention{}},
-        {"window", "set_cursor_icon", {{"value", "pointer"}}, op::SetCursorIcon{"pointer"}},
-        {"window",
-         "set_cursor_visible",
-         {{"value", false}},
-         op::SetFlag{WindowFlag::cursor_visible, false}},
-        {"window",
-         "set_cursor_grab",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::cursor_grab, true}},
-        {"window",
-         "set_cursor_position",
-         {{"value", {{"x", 5}, {"y", 6}}}},
-         op::SetCursorPosition{5, 6}},
-        {"window",
-         "set_ignore_cursor_events",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::ignore_cursor_events, true}},
-        {"window", "set_focusable", {{"value", false}}, op::SetFlag{WindowFlag::focusable, false}},
-        {"window", "set_enabled", {{"value", false}}, op::SetFlag{WindowFlag::enabled, false}},
-        {"window",
-         "set_visible_on_all_workspaces",
-         {{"value", true}},
-         op::SetFlag{WindowFlag::visible_on_all_workspaces, true}},
-        {"window",
-         "start_resize_dragging",
-         {{"value", "SouthWest"}},
-         op::StartResizeDragging{platform::ResizeDirection::south_west}},
-        {"webview", "webview_show", json::object(), op::SetFlag{WindowFlag::webview_visible, true}},
-        {"webview", "webview_hide", json::object(),
-         op::SetFlag{WindowFlag::webview_visible, false}},
-        {"webview", "set_webview_zoom", {{"value", 1.25}}, op::SetZoom{1.25}},
-        {"webview", "set_webview_background_color", {{"color", nullptr}}, op::SetBackgroundColor{}},
-        {"webview", "set_webview_focus", json::object(), op::FocusWebView{}},
-        {"webview", "set_webview_size", {{"value", logical_size}}, op::SetSize{400, 300}},
-        {"webview", "clear_all_browsing_data", json::object(), op::ClearBrowsingData{}},
-    };
-    for (const OperationCase& c : cases) {
+    for (const testing::WindowCommandCase& c : testing::window_command_cases()) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
         window_->operations.clear();
         const auto reply = call(c.group, c.command, c.args);
@@ -254,7 +145,7 @@ TEST_F(WindowGroupTest, EachSetterHandsItsOperationToTheWindow) {
         EXPECT_TRUE(reply->ok) << reply->value;
         EXPECT_EQ(reply->value, nullptr);
         ASSERT_EQ(window_->operations.size(), 1U);
-        EXPECT_TRUE(window_->operations.front() == c.expected);
+        EXPECT_TRUE(window_->operations.front() == c.operation);
     }
 }
 
