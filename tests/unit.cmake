@@ -45,7 +45,8 @@ orvix_add_suite(page_watch_tests)
 # when the quit has waited long enough for a page.
 # The window and web-view groups on a window that records what it is asked.
 add_executable(window_group_tests unit/window_group_test.cpp)
-target_link_libraries(window_group_tests PRIVATE orvix GTest::gtest_main orvix_warnings)
+target_link_libraries(window_group_tests PRIVATE orvix acl_app_permissions GTest::gtest_main
+                                                 orvix_warnings)
 orvix_add_suite(window_group_tests)
 
 add_executable(shell_quit_tests unit/shell_quit_test.cpp unit/input_catch_up_test.cpp)

@@ -4,6 +4,7 @@
 // shell keeps of it in the window's record, and the runtime window's description.
 
 #include "../window_command_cases.hpp"
+#include "acl_app_permissions.hpp"
 #include "idle_window.hpp"
 #include "orvix/application/shell.hpp"
 #include "orvix/command_groups/window.hpp"
@@ -16,6 +17,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace orvix {
 namespace {
@@ -396,6 +398,30 @@ TEST(BuilderCommands, ANameDeclaredInTwoTablesFailsStartUp) {
     auto shell = Shell::build(std::move(builder), Context{}, std::make_unique<QueueLoop>());
     ASSERT_FALSE(shell);
     EXPECT_EQ(shell.error().message, "command `ping` is declared twice");
+}
+
+// A thread of the app's may still call the handle as the run ends: once the shell has gone, the
+// calls of any thread do nothing and those of the main thread fail.
+TEST(RunningAppHandle, OutlivesItsShell) {
+    Context context;
+    context.permissions = &acl_app::permission_set();
+    auto shell =
+        Shell::build(Builder::with_defaults(), std::move(context), std::make_unique<QueueLoop>());
+    ASSERT_TRUE(shell) << shell.error().message;
+    RunningApp& app = (*shell)->running();
+    const ListenerId id = app.listen("e", [](const Event&) {});
+    EXPECT_NE(id, 0U);
+    shell->reset();
+    std::thread([&app, id] {
+        app.emit("e", 1);
+        app.emit_to("main", "e", 2);
+        app.run_on_main([] { ADD_FAILURE() << "ran after the shell went"; });
+        app.unlisten(id);
+    }).join();
+    EXPECT_EQ(app.open_window({{"label", "late"}}).error().message, "the app has ended");
+    EXPECT_EQ(app.window_command("main", "set_title", {{"value", "x"}}).error().message,
+              "the app has ended");
+    EXPECT_TRUE(app.windows().empty());
 }
 
 } // namespace

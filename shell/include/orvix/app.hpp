@@ -61,7 +61,7 @@ class Builder {
     // none of the tables has.
     Builder& invoke_handler(Handler handler);
     // Called on the main thread once the configured windows are open, with the running app
-    // (orvix/running_app.hpp), which stays valid until the run ends.
+    // (orvix/running_app.hpp), which stays valid until the process ends.
     Builder& on_start(std::function<void(RunningApp&)> started);
 
   private:

@@ -3,8 +3,10 @@
 // The running application, as the app's own code reaches it: windows opened and closed
 // while it runs, the window group's setters on a window by its label, events to and from the
 // pages, and a way back to the main thread. The shell hands it to the function given to
-// Builder::on_start, on the main thread, once the configured windows are open; it stays valid
-// until the run ends, so a command may keep a pointer to it.
+// Builder::on_start, on the main thread, once the configured windows are open. It stays valid
+// until the process ends, so a command or a thread of the app's may keep a reference to it:
+// once the run has ended, the calls any thread may make do nothing, and the main thread's fail
+// with "the app has ended".
 //
 // Threads. The shell's main thread runs the toolkit, the windows and every command that is
 // not declared RunsOn::workers. A worker command (and any thread of the app's) may call

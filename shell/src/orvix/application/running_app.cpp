@@ -3,21 +3,30 @@
 #include "orvix/application/shell.hpp"
 #include "orvix/command_groups/window_setters.hpp"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace orvix {
 namespace {
 
 class ShellApp final : public RunningApp {
   public:
-    explicit ShellApp(Shell& shell) : shell_(shell) {}
+    explicit ShellApp(Shell& shell) : shell_(&shell), listeners_(shell.native_listeners_shared()) {}
 
     Result<void> open_window(const nlohmann::json& description) override {
-        return shell_.open_described(description);
+        Shell* shell = on_main();
+        if (shell == nullptr) {
+            return fail(kEnded);
+        }
+        return shell->open_described(description);
     }
 
     Result<void> close_window(std::string_view label) override {
-        Windows::Entry* entry = shell_.windows().find(label);
+        Shell* shell = on_main();
+        Windows::Entry* entry = shell != nullptr ? shell->windows().find(label) : nullptr;
         if (entry == nullptr) {
-            return fail("window not found");
+            return fail(shell != nullptr ? "window not found" : kEnded);
         }
         entry->window->close();
         return {};
@@ -25,9 +34,10 @@ class ShellApp final : public RunningApp {
 
     Result<void> window_command(std::string_view label, std::string_view command,
                                 const nlohmann::json& args) override {
-        Windows::Entry* entry = shell_.windows().find(label);
+        Shell* shell = on_main();
+        Windows::Entry* entry = shell != nullptr ? shell->windows().find(label) : nullptr;
         if (entry == nullptr) {
-            return fail("window not found");
+            return fail(shell != nullptr ? "window not found" : kEnded);
         }
         const WindowSetter* setter = find_setter(command);
         if (setter == nullptr) {
@@ -45,19 +55,21 @@ class ShellApp final : public RunningApp {
         return {};
     }
 
-    std::vector<std::string> windows() const override { return shell_.windows().labels(); }
+    std::vector<std::string> windows() const override {
+        const Shell* shell = on_main();
+        return shell != nullptr ? shell->windows().labels() : std::vector<std::string>{};
+    }
 
     void emit(std::string_view event, nlohmann::json payload) override {
-        shell_.loop().post_to_main(
-            [&shell = shell_, event = Event{std::string(event), std::move(payload), {}}] {
-                shell.emit_everywhere(event);
-            });
+        post([event = Event{std::string(event), std::move(payload), {}}](Shell& shell) {
+            shell.emit_everywhere(event);
+        });
     }
 
     void emit_to(std::string_view label, std::string_view event, nlohmann::json payload) override {
         // Worked out on the main thread, after what was emitted before it from this thread.
-        shell_.loop().post_to_main([&shell = shell_, label = std::string(label),
-                                    event = std::string(event), payload = std::move(payload)] {
+        post([label = std::string(label), event = std::string(event),
+              payload = std::move(payload)](Shell& shell) {
             for (const auto& delivery : shell.page_listeners()->emit_to(label, event, payload)) {
                 if (const Windows::Entry* entry = shell.windows().find(delivery.webview)) {
                     entry->window->run_script(delivery.script);
@@ -67,23 +79,56 @@ class ShellApp final : public RunningApp {
     }
 
     ListenerId listen(std::string_view event, std::function<void(const Event&)> heard) override {
-        return shell_.native_listeners().add(event, std::move(heard));
+        return listeners_->add(event, std::move(heard));
     }
 
-    void unlisten(ListenerId id) override { shell_.native_listeners().remove(id); }
+    void unlisten(ListenerId id) override { listeners_->remove(id); }
 
     void run_on_main(std::function<void()> task) override {
-        shell_.loop().post_to_main(std::move(task));
+        post([task = std::move(task)](Shell&) { task(); });
+    }
+
+    void let_go() {
+        const std::lock_guard lock(mutex_);
+        shell_ = nullptr;
     }
 
   private:
-    Shell& shell_;
+    static constexpr const char* kEnded = "the app has ended";
+
+    // The shell, for a call of the main thread's; null once it has gone.
+    Shell* on_main() const {
+        const std::lock_guard lock(mutex_);
+        return shell_;
+    }
+
+    // Hands the work to the main thread; the loop drops it if the shell goes first.
+    void post(std::function<void(Shell&)> work) {
+        const std::lock_guard lock(mutex_);
+        if (shell_ != nullptr) {
+            shell_->loop().post_to_main([shell = shell_, work = std::move(work)] { work(*shell); });
+        }
+    }
+
+    mutable std::mutex mutex_;
+    Shell* shell_;
+    std::shared_ptr<NativeListeners> listeners_;
 };
+
+// Every handle made in this process, kept (and reachable) until it ends.
+std::vector<std::unique_ptr<ShellApp>>& kept() {
+    static std::vector<std::unique_ptr<ShellApp>> all;
+    return all;
+}
 
 } // namespace
 
-std::unique_ptr<RunningApp> make_running_app(Shell& shell) {
-    return std::make_unique<ShellApp>(shell);
+RunningApp& make_running_app(Shell& shell) {
+    return *kept().emplace_back(std::make_unique<ShellApp>(shell));
+}
+
+void let_go(RunningApp& app) {
+    static_cast<ShellApp&>(app).let_go();
 }
 
 } // namespace orvix

@@ -105,7 +105,7 @@ Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLo
         [this](const std::string& label) { destroy(label); }};
     groups_.emplace("window", window_group(windows_, *loop_, runtime_, lifecycle));
     groups_.emplace("webview", webview_group(windows_, *loop_, runtime_, lifecycle));
-    running_ = make_running_app(*this);
+    running_ = &make_running_app(*this);
     groups_.emplace("app", app_group(context_.config, context_.package));
     // Registered, with none of their commands in this shell yet.
     for (const char* name : {"resources", "image", "menu", "__ORVIX_CHANNEL__"}) {
@@ -114,8 +114,10 @@ Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLo
 }
 
 Shell::~Shell() {
-    // The workers stop before the groups and the bridge their tasks point into; the windows
-    // go without events, and the loop last.
+    // The app's handle first (a thread of the app's may be calling it), then the workers
+    // before the groups and the bridge their tasks point into; the windows go without events,
+    // and the loop last.
+    let_go(*running_);
     runtime_.stop();
     if (settling_) {
         settling_->done = true; // a page answering as its window goes finds nothing to do

@@ -53,7 +53,7 @@ class Shell {
     // The app's handle on this run, as Builder::on_start gets it.
     RunningApp& running() { return *running_; }
     Windows& windows() { return windows_; }
-    NativeListeners& native_listeners() { return *native_listeners_; }
+    std::shared_ptr<NativeListeners> native_listeners_shared() { return native_listeners_; }
     std::shared_ptr<EventRegistry> page_listeners() { return events_; }
     const Context& context() const { return context_; }
     const Windows& windows() const { return windows_; }
@@ -109,7 +109,7 @@ class Shell {
     void run_event_scripts(const std::vector<EventDelivery>& deliveries);
     // The window is gone (destroyed by its toolkit, or here): what the shell kept of it goes.
     void forget_window(const std::string& label);
-    std::unique_ptr<RunningApp> running_; // the app's view of this shell
+    RunningApp* running_ = nullptr; // the app's view of this shell, which outlives it
     HandlerMap groups_;
     Bridge bridge_;
     // Last, so that it goes first: no worker runs while the rest is destroyed.
