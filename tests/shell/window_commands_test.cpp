@@ -329,8 +329,8 @@ TEST_F(WindowCommandsTest, AWindowTheCapabilityDoesNotNameIsRefused) {
                   other, "try { await window.__ORVIX_INTERNALS__.invoke('plugin:window|set_title', "
                          "{ value: 'x' }); return 'allowed'; } catch (e) { return e; }"),
               "Command plugin:window|set_title not allowed by ACL");
-    shell_->destroy("ungranted");
-    EXPECT_EQ(find("ungranted"), nullptr);
+    ASSERT_TRUE(shell_->running().window_command("ungranted", "destroy"));
+    EXPECT_TRUE(pump_until([] { return find("ungranted") == nullptr; }));
 }
 
 // The app's code: a window opened, set by label and closed; events emitted to every page and
@@ -392,6 +392,14 @@ TEST_F(WindowCommandsTest, NativeCodeOpensWindowsAndTradesEventsWithPages) {
     }).join();
     EXPECT_TRUE(pump_until([&ran] { return ran; }));
     outside_shows(id, "WM_NAME(UTF8_STRING) = \"third-renamed\"");
+
+    ASSERT_TRUE(app.window_command("third", "maximize"));
+    outside_shows(id, "_NET_WM_STATE_MAXIMIZED_VERT");
+    ASSERT_TRUE(app.window_command("third", "unmaximize"));
+    outside_shows(id, "_NET_WM_STATE_MAXIMIZED_VERT", false);
+    EXPECT_EQ(app.window_command("third", "set_fullscreen", {{"value", "yes"}}).error().message,
+              "invalid args `value` for command `set_fullscreen`: invalid type: string \"yes\", "
+              "expected a boolean");
 
     ASSERT_TRUE(app.close_window("third"));
     EXPECT_TRUE(pump_until([] { return find("third") == nullptr; }));

@@ -54,9 +54,10 @@ class RunningApp {
     // "orvix://close-requested" first. Closing the last window ends the app with 0.
     virtual Result<void> close_window(std::string_view label) = 0;
     // Runs one of the window group's setters (set_title, set_size, set_position, hide, show,
-    // set_always_on_top, …) or the web-view group's (set_webview_zoom, …) on the window,
-    // with the arguments and the refusals the page's command has: "window not found",
-    // "Command <name> not found", an argument's message.
+    // set_always_on_top, …), maximize, unmaximize, minimize, set_fullscreen or destroy (after
+    // the current turn of the loop), or one of the web-view group's setters
+    // (set_webview_zoom, …) on the window, with the arguments and the refusals the page's
+    // command has: "window not found", "Command <name> not found", an argument's message.
     virtual Result<void> window_command(std::string_view label, std::string_view command,
                                         const nlohmann::json& args = nlohmann::json::object()) = 0;
     // The labels of the open windows.

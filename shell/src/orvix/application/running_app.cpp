@@ -2,6 +2,7 @@
 
 #include "orvix/application/shell.hpp"
 #include "orvix/command_groups/window_setters.hpp"
+#include "orvix/commands.hpp"
 
 #include <memory>
 #include <mutex>
@@ -39,14 +40,36 @@ class ShellApp final : public RunningApp {
         if (entry == nullptr) {
             return fail(shell != nullptr ? "window not found" : kEnded);
         }
-        const WindowSetter* setter = find_setter(command);
-        if (setter == nullptr) {
-            return fail("Command " + std::string(command) + " not found");
-        }
         Request request;
         request.command = std::string(command);
         request.payload = args;
         request.window = request.webview = std::string(label);
+        if (command == "maximize" || command == "unmaximize") {
+            entry->window->set_maximized(entry->maximize.ask(command == "maximize"));
+            return {};
+        }
+        if (command == "minimize") {
+            entry->window->minimize();
+            return {};
+        }
+        if (command == "set_fullscreen") {
+            auto on = ArgumentReader<bool>::read(request, "value");
+            if (!on) {
+                return tl::unexpected(on.error());
+            }
+            entry->window->set_fullscreen(*on);
+            return {};
+        }
+        if (command == "destroy") {
+            // After this turn: the caller may be answering a message of that very window.
+            shell->loop().post_to_main(
+                [shell, label = std::string(label)] { shell->destroy(label); });
+            return {};
+        }
+        const WindowSetter* setter = find_setter(command);
+        if (setter == nullptr) {
+            return fail("Command " + std::string(command) + " not found");
+        }
         auto asked = setter->read(request);
         if (!asked) {
             return tl::unexpected(asked.error());
