@@ -105,9 +105,7 @@ class WindowCommandsTest : public WebViewTest {
         window->evaluate(body, [answer](Result<std::string> r) {
             *answer = r ? json::parse(*r) : json{{"error", r.error().message}};
         });
-        for (int turn = 0; turn < 50 && !*answer; ++turn) {
-            pump_until([&answer] { return answer->has_value(); });
-        }
+        pump_until([&answer] { return answer->has_value(); });
         return answer->value_or(nullptr);
     }
 
@@ -316,6 +314,32 @@ TEST_F(WindowCommandsTest, TheAppsTablesGivenApartBothAnswer) {
     EXPECT_EQ(invoke("ping"), (json{{"ok", true}, {"value", "pong"}}));
     EXPECT_EQ(invoke("greet", "{ name: 'x' }"),
               (json{{"ok", true}, {"value", "Hello, x! You've been greeted from Kelm!"}}));
+}
+
+// A window opened while the app runs is watched as "main" is: a page stuck in its script has
+// its web process ended (after Kāvo's ten seconds) and is loaded again in the same window.
+TEST_F(WindowCommandsTest, AStuckPageInARuntimeWindowIsLoadedAgain) {
+    RunningApp& app = shell_->running();
+    ASSERT_TRUE(app.open_window({{"label", "second"}, {"title", "stuck-window"}}));
+    auto* second = find("second");
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(page_loaded(second));
+    ASSERT_EQ(evaluate_in(second, "window.marked = true; return true;"), true);
+    const std::string log = capture_stderr([&] {
+        second->run_script("for (;;) {}");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline &&
+               evaluate_in(second, "return window.marked === undefined && "
+                                   "document.readyState === 'complete';") != true) {
+        }
+    });
+    EXPECT_NE(log.find("the web process of window `second` stopped answering and was ended; "
+                       "reloading its page"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(find("second"), second);
+    ASSERT_TRUE(app.window_command("second", "destroy"));
+    EXPECT_TRUE(pump_until([] { return find("second") == nullptr; }));
 }
 
 // A window of a label the capability does not name gets none of the commands.
