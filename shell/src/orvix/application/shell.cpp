@@ -180,7 +180,7 @@ platform::WindowEvents Shell::window_events() {
     return events;
 }
 
-void Shell::forget_window(const std::string& label) {
+void Shell::forget_window(std::string label) {
     events_->forget(label);
     bridge_.forget(label);
     restarts_.erase(label);
@@ -194,7 +194,7 @@ void Shell::forget_window(const std::string& label) {
 
 void Shell::destroy(const std::string& label) {
     if (windows_.contains(label)) {
-        forget_window(std::string(label)); // the label's text goes with the window
+        forget_window(label);
     }
 }
 
@@ -209,11 +209,9 @@ Result<void> Shell::open_described(const nlohmann::json& description) {
     }
     Windows::Entry* entry = windows_.find(described->config.label);
     for (auto& operation : described->after) {
-        carry_out(*entry, SetterRequest{
-                              std::move(operation), false,
-                              std::holds_alternative<platform::operation::SetSizeLimits>(operation)
-                                  ? LimitsPart::both
-                                  : LimitsPart::none});
+        const bool limits = std::holds_alternative<platform::operation::SetSizeLimits>(operation);
+        carry_out(*entry, SetterRequest{std::move(operation), false,
+                                        limits ? LimitsPart::both : LimitsPart::none});
     }
     return {};
 }

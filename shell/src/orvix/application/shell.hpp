@@ -108,8 +108,8 @@ class Shell {
     std::shared_ptr<NativeListeners> native_listeners_ = std::make_shared<NativeListeners>();
     void run_event_scripts(const std::vector<EventDelivery>& deliveries);
     // The window is gone (destroyed by its toolkit, or here): what the shell kept of it goes.
-    void forget_window(const std::string& label);
-    RunningApp* running_ = nullptr; // the app's view of this shell, which outlives it
+    void forget_window(std::string label); // a copy: the window's own label goes with it
+    RunningApp* running_ = nullptr;        // the app's view of this shell, which outlives it
     HandlerMap groups_;
     Bridge bridge_;
     // Last, so that it goes first: no worker runs while the rest is destroyed.

@@ -84,8 +84,6 @@ Result<WindowDescription> read_window_description(const json& options) {
                     "` may hold only letters, digits and the characters -/:_");
     }
     config.label = **label;
-    config.create = true;
-    config.title = "Orvix App";
     for (const auto& [key, into] :
          {std::pair<const char*, std::string*>{"url", &config.url}, {"title", &config.title}}) {
         auto value = text(options, key);
