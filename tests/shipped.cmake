@@ -83,6 +83,10 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_wayland
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh sway $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
+  # The second example on sway: what Wayland lets it do with a second window, and its events.
+  add_test(NAME e2e_wayland_example_windows
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/windows_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR}/examples/windows)
   add_test(NAME e2e_wayland_mutter
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/kavo_test.sh mutter $<TARGET_FILE:kavo>
                    $<TARGET_FILE:virtual_pointer>)
@@ -106,6 +110,11 @@ if(ORVIX_LINUX_DESKTOP)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/hello_test.sh
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/hello ${CMAKE_SOURCE_DIR})
 
+  # The second example: a window opened while it runs, and events between native code and pages.
+  add_test(NAME e2e_example_windows
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/example/windows_test.sh
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/examples/windows)
+
   # Window operations against the real window manager, driven from outside with xdotool. Timed
   # against the window manager's answers, so built as the app ships rather than instrumented.
   add_executable(window_ops_tests shell/window_ops_test.cpp)
@@ -118,6 +127,19 @@ if(ORVIX_LINUX_DESKTOP)
   set_tests_properties(e2e_example PROPERTIES COST 75)
   set_tests_properties(e2e_wayland_mutter PROPERTIES COST 65)
   set_tests_properties(e2e_wayland PROPERTIES COST 50)
+
+  # The window and web-view groups' commands from a page, read back from the window manager,
+  # windows opened while the app runs, and events between native code and pages.
+  orvix_add_permissions(every_window_command_permissions
+    CAPABILITY ${CMAKE_CURRENT_SOURCE_DIR}/unit/fixtures/acl/every_window_command.json
+    MANIFEST_DIR ${CMAKE_SOURCE_DIR}/shell/permissions
+    NAMESPACE every_window_command)
+  add_executable(window_commands_tests shell/window_commands_test.cpp)
+  target_link_libraries(window_commands_tests PRIVATE kavo_app every_window_command_permissions
+                                                      nlohmann_json::nlohmann_json
+                                                      GTest::gtest_main orvix_warnings)
+  add_test(NAME shell_window_commands
+           COMMAND ${with_display} $<TARGET_FILE:window_commands_tests>)
 endif()
 
 # The page in headless Chromium.

@@ -44,6 +44,12 @@ orvix_add_suite(page_watch_tests)
 
 # A quit the system asks for, through the shell as the app runs it, on a stand-in for the loop;
 # when the quit has waited long enough for a page.
+# The window and web-view groups on a window that records what it is asked.
+add_executable(window_group_tests unit/window_group_test.cpp)
+target_link_libraries(window_group_tests PRIVATE orvix acl_app_permissions GTest::gtest_main
+                                                 orvix_warnings)
+orvix_add_suite(window_group_tests)
+
 add_executable(shell_quit_tests unit/shell_quit_test.cpp unit/input_catch_up_test.cpp)
 target_link_libraries(shell_quit_tests PRIVATE kavo_app GTest::gtest_main orvix_warnings)
 orvix_add_suite(shell_quit_tests)

@@ -28,6 +28,7 @@ NSAppearance* system_appearance = nil;
 struct WindowParts {
     NSWindowCollectionBehavior behavior = NSWindowCollectionBehaviorDefault;
     std::map<NSWindowButton, NSButton*> buttons;
+    NSAppearance* appearance = nil; // the window's own, as setAppearance: gave it
 };
 
 std::map<NSWindow*, WindowParts>& window_parts() {
@@ -42,6 +43,7 @@ std::map<NSWindow*, WindowParts>& window_parts() {
                       for (const auto& [which, button] : found->second.buttons) {
                           [button release];
                       }
+                      [found->second.appearance release];
                       parts.erase(found);
                   }
                 }] retain];
@@ -91,7 +93,17 @@ std::map<NSWindow*, WindowParts>& window_parts() {
     return [self convertBaseToScreen:point];
 }
 - (NSAppearance*)effectiveAppearance {
+    NSAppearance* own = window_parts()[self].appearance;
+    if (own != nil) {
+        return own;
+    }
     return system_appearance != nil ? system_appearance : [NSAppearance currentAppearance];
+}
+- (void)setAppearance:(NSAppearance*)appearance {
+    NSAppearance*& own = window_parts()[self].appearance;
+    [appearance retain];
+    [own release];
+    own = appearance;
 }
 - (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility {
     (void)titleVisibility;

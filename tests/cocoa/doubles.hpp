@@ -39,7 +39,10 @@ struct WebViewRecord {
     std::vector<std::string> call_worlds;  // the world each ran in: "page" or the world's name
     std::vector<std::string> user_scripts; // in the page's world
     std::map<std::string, std::vector<std::string>> world_scripts; // in named worlds
+    double page_zoom = 1;
 };
+// How often a data store was asked to remove everything it keeps.
+int data_store_clears();
 WebViewRecord record(WKWebView* view);
 
 // The frame a message comes from: by default the page itself, at the view's address.

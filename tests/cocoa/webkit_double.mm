@@ -67,6 +67,8 @@ struct WebViewState {
     doubles::WebViewRecord record;
 };
 
+int store_clears = 0;
+
 std::map<const void*, WebViewState>& states() {
     static std::map<const void*, WebViewState> all;
     return all;
@@ -312,6 +314,18 @@ static std::string world_name(WKContentWorld* world) {
 + (WKWebsiteDataStore*)nonPersistentDataStore {
     return [[[WKWebsiteDataStore alloc] init] autorelease];
 }
++ (NSSet<NSString*>*)allWebsiteDataTypes {
+    return [NSSet setWithObject:@"WKWebsiteDataTypeLocalStorage"];
+}
+- (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
+            modifiedSince:(NSDate*)date
+        completionHandler:(void (^)(void))completionHandler {
+    (void)date;
+    if ([dataTypes count] > 0) {
+        ++store_clears;
+    }
+    completionHandler();
+}
 @end
 
 @implementation WKWebViewConfiguration
@@ -328,6 +342,9 @@ static std::string world_name(WKContentWorld* world) {
 }
 - (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore {
     (void)websiteDataStore;
+}
+- (WKWebsiteDataStore*)websiteDataStore {
+    return [WKWebsiteDataStore defaultDataStore];
 }
 - (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler
                forURLScheme:(NSString*)urlScheme {
@@ -359,6 +376,9 @@ static std::string world_name(WKContentWorld* world) {
     [websiteDataStore retain];
     [_store release];
     _store = websiteDataStore;
+}
+- (WKWebsiteDataStore*)websiteDataStore {
+    return _store != nil ? _store : [WKWebsiteDataStore defaultDataStore];
 }
 - (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler
                forURLScheme:(NSString*)urlScheme {
@@ -412,6 +432,12 @@ static std::string world_name(WKContentWorld* world) {
 }
 - (WKWebViewConfiguration*)configuration {
     return [[states()[self].configuration retain] autorelease];
+}
+- (CGFloat)pageZoom {
+    return states()[self].record.page_zoom;
+}
+- (void)setPageZoom:(CGFloat)pageZoom {
+    states()[self].record.page_zoom = pageZoom;
 }
 - (WKNavigation*)loadRequest:(NSURLRequest*)request {
     WebViewState& state = states()[self];
@@ -498,6 +524,10 @@ static std::string world_name(WKContentWorld* world) {
 @end
 
 namespace doubles {
+
+int data_store_clears() {
+    return store_clears;
+}
 
 WebViewRecord record(WKWebView* view) {
     WebViewRecord copy = states()[view].record;

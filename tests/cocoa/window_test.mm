@@ -4,6 +4,7 @@
 // the stand-in web view. Where GNUstep's AppKit behaves unlike Apple's, the test says so and
 // checks the backend's own part.
 
+#include "../window_command_cases.hpp"
 #include "doubles.hpp"
 #include "orvix/platform/platform.hpp"
 #include "orvix/platform/system.hpp"
@@ -11,8 +12,10 @@
 #import <Foundation/NSDebug.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <objc/runtime.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1096,3 +1099,164 @@ int main(int argc, char** argv) {
         return result;
     }
 }
+
+namespace orvix {
+namespace {
+
+namespace op = platform::operation;
+using platform::WindowFlag;
+
+using Readback = std::function<bool(NSWindow*, WKWebView*, const platform::WindowOperation&)>;
+
+bool same_size(NSSize size, double width, double height) {
+    return size.width == width && size.height == height;
+}
+
+// How AppKit shows each setter's operation, by command; GNUstep keeps what is asked of a
+// window's frame as AppKit does, so sizes read back exactly.
+const std::map<std::string, Readback>& readbacks() {
+    static const std::map<std::string, Readback> all = {
+        {"set_title",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             return text([w title]) == std::get<op::SetTitle>(o).title;
+         }},
+        {"set_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& size = std::get<op::SetSize>(o);
+             return same_size([w contentRectForFrameRect:[w frame]].size, size.width, size.height);
+         }},
+        {"set_webview_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& size = std::get<op::SetSize>(o);
+             return same_size([w contentRectForFrameRect:[w frame]].size, size.width, size.height);
+         }},
+        {"set_min_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             return same_size([w contentMinSize], l.min_width.value_or(0),
+                              l.min_height.value_or(0));
+         }},
+        {"set_max_size",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             // Lifted: AppKit takes the largest float; GNUstep caps a frame at 10000 points.
+             return !l.max_width && [w contentMaxSize].width > 5000 &&
+                    [w contentMinSize].width == l.min_width.value_or(0);
+         }},
+        {"set_size_constraints",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& l = std::get<op::SetSizeLimits>(o);
+             return [w contentMinSize].width == l.min_width.value_or(0) &&
+                    [w contentMaxSize].height == l.max_height.value_or(0);
+         }},
+        {"set_position",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& p = std::get<op::SetPosition>(o);
+             NSScreen* primary = [[NSScreen screens] firstObject];
+             return NSMinX([w frame]) == p.x &&
+                    NSMaxY([w frame]) == NSHeight([primary frame]) - p.y;
+         }},
+        {"show", [](NSWindow* w, WKWebView*, const auto&) { return [w isVisible] == YES; }},
+        {"hide", [](NSWindow* w, WKWebView*, const auto&) { return [w isVisible] == NO; }},
+        {"set_always_on_top",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w level] == NSFloatingWindowLevel; }},
+        {"set_always_on_bottom",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w level] < NSNormalWindowLevel; }},
+        {"set_resizable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskResizable) == 0;
+         }},
+        {"set_minimizable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskMiniaturizable) == 0;
+         }},
+        {"set_closable",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskClosable) == 0;
+         }},
+        {"set_decorations",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w styleMask] & NSWindowStyleMaskTitled) != 0;
+         }},
+        {"set_shadow", [](NSWindow* w, WKWebView*, const auto&) { return ![w hasShadow]; }},
+        {"set_ignore_cursor_events",
+         [](NSWindow* w, WKWebView*, const auto&) { return [w ignoresMouseEvents] == YES; }},
+        {"set_visible_on_all_workspaces",
+         [](NSWindow* w, WKWebView*, const auto&) {
+             return ([w collectionBehavior] & NSWindowCollectionBehaviorCanJoinAllSpaces) != 0;
+         }},
+        {"set_theme",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto& theme = std::get<op::SetTheme>(o);
+             return !theme.dark ||
+                    text([[w effectiveAppearance] name]) == text(NSAppearanceNameDarkAqua);
+         }},
+        {"set_background_color",
+         [](NSWindow* w, WKWebView*, const auto& o) {
+             const auto color = std::get<op::SetBackgroundColor>(o).color.value_or(
+                 platform::Color{255, 255, 255, 255});
+             NSColor* rgb =
+                 [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+             return rgb != nil && std::lround([rgb redComponent] * 255) == color.red &&
+                    std::lround([rgb greenComponent] * 255) == color.green &&
+                    std::lround([rgb blueComponent] * 255) == color.blue;
+         }},
+        {"set_webview_zoom",
+         [](NSWindow*, WKWebView* v, const auto& o) {
+             return doubles::record(v).page_zoom == std::get<op::SetZoom>(o).factor;
+         }},
+        {"webview_hide", [](NSWindow*, WKWebView* v, const auto&) { return [v isHidden] == YES; }},
+        {"webview_show", [](NSWindow*, WKWebView* v, const auto&) { return [v isHidden] == NO; }},
+        {"set_webview_focus",
+         [](NSWindow* w, WKWebView* v, const auto&) { return [w firstResponder] == v; }},
+    };
+    return all;
+}
+
+// What AppKit has no call for, or what nothing on GNUstep shows (the pointer, the Dock, the
+// application's attention request): carried out without a failure, and nothing read.
+const std::set<std::string> kNotReadHere = {
+    "set_skip_taskbar",
+    "set_maximizable",
+    "set_cursor_grab",
+    "set_cursor_position",
+    "start_resize_dragging",
+    "set_focusable",
+    "set_enabled",
+    "set_cursor_visible",
+    "set_cursor_icon",
+    "request_user_attention",
+    "set_focus",
+    "center",
+    "unminimize",
+    "clear_all_browsing_data",
+    "set_webview_background_color",
+};
+
+// The groups' table of setters, each carried out on a fresh window through the seam, as the
+// shell hands it over, and read back from AppKit's window and the stand-in web view.
+TEST_F(WindowTest, EachSetterOfTheGroupsTableIsCarriedOutOnTheWindow) {
+    for (const auto& c : testing::window_command_cases()) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        const auto readback = readbacks().find(c.command);
+        ASSERT_TRUE(readback != readbacks().end() || kNotReadHere.contains(c.command))
+            << "a setter of the groups' table with no readback here";
+        open();
+        window_->apply(c.operation);
+        if (readback != readbacks().end()) {
+            EXPECT_TRUE(pump_until(
+                [&] { return readback->second(ns_window_, web_view(), c.operation); }, 5));
+        }
+        EXPECT_TRUE(window_->state().visible || std::string(c.command) == "hide");
+        window_.reset();
+        pump_for(0.05);
+    }
+    // The data store is asked to remove everything it keeps.
+    open();
+    const int before = doubles::data_store_clears();
+    window_->apply(op::ClearBrowsingData{});
+    EXPECT_EQ(doubles::data_store_clears(), before + 1);
+}
+
+} // namespace
+} // namespace orvix

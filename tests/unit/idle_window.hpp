@@ -20,6 +20,7 @@ class IdleWindow : public platform::Window {
     void minimize() override {}
     void set_maximized(bool) override {}
     void set_fullscreen(bool) override {}
+    void apply(const platform::WindowOperation&) override {}
     void close() override {}
     void start_dragging() override {}
     void print() override {}

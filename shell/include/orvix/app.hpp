@@ -4,6 +4,7 @@
 #include "orvix/config.hpp"
 #include "orvix/error.hpp"
 #include "orvix/request.hpp"
+#include "orvix/running_app.hpp"
 
 #include <functional>
 #include <string>
@@ -53,18 +54,25 @@ class Builder {
     static Builder with_defaults();
     Builder& service(Service service);
     // The application's own commands (bare names), from a table (see orvix/commands.hpp);
-    // those that run on the workers get the shell's pool.
+    // those that run on the workers get the shell's pool. Tables given in several calls are
+    // merged; a name in more than one fails start-up ("command `shout` is declared twice").
     Builder& commands(std::vector<Command> table);
-    // The application's own commands, answered by a handler of its own.
+    // The application's own commands, answered by a handler of its own, asked for a name that
+    // none of the tables has.
     Builder& invoke_handler(Handler handler);
+    // Called on the main thread once the configured windows are open, with the running app
+    // (orvix/running_app.hpp), which stays valid until the process ends.
+    Builder& on_start(std::function<void(RunningApp&)> started);
 
   private:
     friend class Shell;
     std::vector<Service> services_;
-    // Made when the shell is built, with its worker pool.
-    std::function<Handler(Runtime*)> make_handler_ = [](Runtime*) -> Handler {
-        return [](Request&, const Responder&) { return false; };
-    };
+    std::vector<Command> commands_;
+    Handler handler_;
+    std::function<void(RunningApp&)> on_start_;
+    // The app's handler, made when the shell is built, with its worker pool; fails when a
+    // command name is declared twice.
+    Result<Handler> make_handler(Runtime* workers) const;
 };
 
 using ContextRoutine = Result<Context> (*)();

@@ -64,6 +64,7 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 - (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
 - (NSPoint)convertPointToScreen:(NSPoint)point API_AVAILABLE(macos(10.12));
 - (NSAppearance*)effectiveAppearance API_AVAILABLE(macos(10.14));
+- (void)setAppearance:(nullable NSAppearance*)appearance API_AVAILABLE(macos(10.9));
 - (void)setTitleVisibility:(NSWindowTitleVisibility)titleVisibility API_AVAILABLE(macos(10.10));
 - (void)setStyleMask:(NSWindowStyleMask)styleMask;
 - (void)setTitlebarAppearsTransparent:(BOOL)titlebarAppearsTransparent API_AVAILABLE(macos(10.10));

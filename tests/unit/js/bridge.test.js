@@ -241,6 +241,23 @@ test('the public bridge object sends the commands of its groups', async () => {
     ['plugin:window|inner_size', { label: 'main' }],
     ['plugin:window|cursor_position', { label: 'main' }],
   ]);
+  // Setters and other windows by label; windows opened with their label in the description.
+  assert.deepEqual(await sentBy(`await w.setTitle('t');
+    await w.setSize(new __ORVIX__.dpi.LogicalSize(4, 3)); await w.setBackgroundColor([1, 2, 3]);
+    await w.requestUserAttention(); const o = __ORVIX__.window.getWindow('other'); await o.hide();
+    await o.destroy(); await __ORVIX__.window.createWindow('third', { url: 'third.html' });
+    await __ORVIX__.webviewWindow.createWebviewWindow('fourth', {});
+    await __ORVIX__.webview.getCurrentWebview().setZoom(2);`), [
+    ['plugin:window|set_title', { label: 'main', value: 't' }],
+    ['plugin:window|set_size', { label: 'main', value: { type: 'Logical', width: 4, height: 3 } }],
+    ['plugin:window|set_background_color', { label: 'main', color: [1, 2, 3] }],
+    ['plugin:window|request_user_attention', { label: 'main', value: null }],
+    ['plugin:window|hide', { label: 'other' }],
+    ['plugin:window|destroy', { label: 'other' }],
+    ['plugin:window|create', { options: { url: 'third.html', label: 'third' } }],
+    ['plugin:webview|create_webview_window', { options: { label: 'fourth' } }],
+    ['plugin:webview|set_webview_zoom', { label: 'main', value: 2 }],
+  ]);
   assert.deepEqual(await sentBy(`await __ORVIX__.app.getOrvixVersion();
     await __ORVIX__.path.join('a', 'b'); await __ORVIX__.path.basename('/a.txt', '.txt');
     await __ORVIX__.path.appDataDir(); await window.print();

@@ -5,10 +5,12 @@
 #include "orvix/platform/instance.hpp"
 #include "orvix/platform/system.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <pthread.h>
 
@@ -84,15 +86,36 @@ Builder& Builder::service(Service service) {
 }
 
 Builder& Builder::commands(std::vector<Command> table) {
-    make_handler_ = [table = std::move(table)](Runtime* workers) {
-        return command_table(table, workers);
-    };
+    commands_.insert(commands_.end(), std::make_move_iterator(table.begin()),
+                     std::make_move_iterator(table.end()));
     return *this;
 }
 
 Builder& Builder::invoke_handler(Handler handler) {
-    make_handler_ = [handler = std::move(handler)](Runtime*) { return handler; };
+    handler_ = std::move(handler);
     return *this;
+}
+
+Builder& Builder::on_start(std::function<void(RunningApp&)> started) {
+    on_start_ = std::move(started);
+    return *this;
+}
+
+Result<Handler> Builder::make_handler(Runtime* workers) const {
+    for (auto at = commands_.begin(); at != commands_.end(); ++at) {
+        if (std::find_if(commands_.begin(), at,
+                         [at](const Command& earlier) { return earlier.name == at->name; }) != at) {
+            return fail("command `" + std::string(at->name) + "` is declared twice");
+        }
+    }
+    Handler table = command_table(commands_, workers);
+    if (!handler_) {
+        return table;
+    }
+    return
+        [table = std::move(table), handler = handler_](Request& request, const Responder& respond) {
+            return table(request, respond) || handler(request, respond);
+        };
 }
 
 void run(Builder builder, ContextRoutine make_context) {

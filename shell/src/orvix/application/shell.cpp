@@ -1,10 +1,13 @@
 #include "orvix/application/shell.hpp"
 
 #include "orvix/application/report.hpp"
+#include "orvix/application/running_app.hpp"
 #include "orvix/bridge/run_key.hpp"
 #include "orvix/command_groups/app.hpp"
 #include "orvix/command_groups/path.hpp"
 #include "orvix/command_groups/window.hpp"
+#include "orvix/command_groups/window_description.hpp"
+#include "orvix/command_groups/window_setters.hpp"
 #include "orvix/page/scripts.hpp"
 #include "orvix/page/side_button.hpp"
 #include "orvix/page/web_view_setup.hpp"
@@ -66,6 +69,10 @@ Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context) {
 
 Result<std::unique_ptr<Shell>> Shell::build(Builder builder, Context context,
                                             std::unique_ptr<platform::EventLoop> loop) {
+    // The app's command tables are checked before anything is made of them.
+    if (auto handler = builder.make_handler(nullptr); !handler) {
+        return tl::unexpected(handler.error());
+    }
     auto key = make_run_key();
     if (!key) {
         return fail("Runtime(" + debug_quoted(key.error().message) + ")", key.error().where);
@@ -83,19 +90,22 @@ Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLo
     : builder_(std::move(builder)), context_(std::move(context)), loop_(std::move(loop)),
       menu_(default_menu(context_.package, platform::application_name())),
       bridge_(*loop_, *context_.permissions, std::move(key), groups_,
-              builder_.make_handler_(&runtime_)) {
+              *builder_.make_handler(&runtime_)) {
     // Installed once, before the loop runs.
     loop_->install_menu(menu_);
     groups_.emplace("path", path_group(platform::known_directories(context_.config.identifier)));
-    groups_.emplace("event", event_group(events_, [this](std::vector<EventDelivery> deliveries) {
-                        for (const auto& delivery : deliveries) {
-                            if (const Windows::Entry* entry = windows_.find(delivery.webview)) {
-                                entry->window->run_script(delivery.script);
-                            }
-                        }
-                    }));
-    groups_.emplace("window", window_group(windows_, *loop_, runtime_));
-    groups_.emplace("webview", webview_group(windows_, *loop_));
+    groups_.emplace(
+        "event",
+        event_group(
+            events_,
+            [this](std::vector<EventDelivery> deliveries) { run_event_scripts(deliveries); },
+            [listeners = native_listeners_](const Event& event) { listeners->hear(event); }));
+    const WindowLifecycle lifecycle{
+        [this](const nlohmann::json& description) { return open_described(description); },
+        [this](const std::string& label) { destroy(label); }};
+    groups_.emplace("window", window_group(windows_, *loop_, runtime_, lifecycle));
+    groups_.emplace("webview", webview_group(windows_, *loop_, runtime_, lifecycle));
+    running_ = &make_running_app(*this);
     groups_.emplace("app", app_group(context_.config, context_.package));
     // Registered, with none of their commands in this shell yet.
     for (const char* name : {"resources", "image", "menu", "__ORVIX_CHANNEL__"}) {
@@ -104,8 +114,10 @@ Shell::Shell(Builder builder, Context context, std::unique_ptr<platform::EventLo
 }
 
 Shell::~Shell() {
-    // The workers stop before the groups and the bridge their tasks point into; the windows
-    // go without events, and the loop last.
+    // The app's handle first (a thread of the app's may be calling it), then the workers
+    // before the groups and the bridge their tasks point into; the windows go without events,
+    // and the loop last.
+    let_go(*running_);
     runtime_.stop();
     if (settling_) {
         settling_->done = true; // a page answering as its window goes finds nothing to do
@@ -164,19 +176,57 @@ platform::WindowEvents Shell::window_events() {
                                                              b.ctrl, b.meta, b.shift, b.alt}));
     };
     events.sent_to_page = [this](platform::Window& window) { watch_page(window.label()); };
-    events.destroyed = [this](platform::Window& gone) {
-        const std::string label = gone.label();
-        events_->forget(label);
-        bridge_.forget(label);
-        restarts_.erase(label);
-        hangs_.erase(label);
-        windows_.remove(label); // deletes the window
-        // The last window's destruction raises an exit request; nothing vetoes it.
-        if (windows_.empty()) {
-            loop_->quit(0);
-        }
-    };
+    events.destroyed = [this](platform::Window& gone) { forget_window(gone.label()); };
     return events;
+}
+
+void Shell::forget_window(std::string label) {
+    events_->forget(label);
+    bridge_.forget(label);
+    restarts_.erase(label);
+    hangs_.erase(label);
+    windows_.remove(label); // deletes the window
+    // The last window's destruction raises an exit request; nothing vetoes it.
+    if (windows_.empty()) {
+        loop_->quit(0);
+    }
+}
+
+void Shell::destroy(const std::string& label) {
+    if (windows_.contains(label)) {
+        forget_window(label);
+    }
+}
+
+Result<void> Shell::open_described(const nlohmann::json& description) {
+    auto described = read_window_description(description);
+    if (!described) {
+        return tl::unexpected(described.error());
+    }
+    auto opened = open(described->config);
+    if (!opened) {
+        return tl::unexpected(opened.error());
+    }
+    Windows::Entry* entry = windows_.find(described->config.label);
+    for (auto& operation : described->after) {
+        const bool limits = std::holds_alternative<platform::operation::SetSizeLimits>(operation);
+        carry_out(*entry, SetterRequest{std::move(operation), false,
+                                        limits ? LimitsPart::both : LimitsPart::none});
+    }
+    return {};
+}
+
+void Shell::run_event_scripts(const std::vector<EventDelivery>& deliveries) {
+    for (const auto& delivery : deliveries) {
+        if (const Windows::Entry* entry = windows_.find(delivery.webview)) {
+            entry->window->run_script(delivery.script);
+        }
+    }
+}
+
+void Shell::emit_everywhere(const Event& event) {
+    run_event_scripts(events_->emit(event.name, event.payload));
+    native_listeners_->hear(event);
 }
 
 Result<platform::Window*> Shell::open(const WindowConfig& config) {
@@ -417,6 +467,9 @@ int Shell::run(std::function<void(int code)> clean_up) {
                 loop_->quit(101);
                 return;
             }
+        }
+        if (builder_.on_start_) {
+            builder_.on_start_(*running_);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "orvix/app.hpp"
 #include "orvix/bridge/bridge.hpp"
 #include "orvix/command_groups/event.hpp"
+#include "orvix/command_groups/native_listeners.hpp"
 #include "orvix/menu/menu.hpp"
 #include "orvix/open_windows/windows.hpp"
 #include "orvix/page/restart_budget.hpp"
@@ -32,6 +33,12 @@ class Shell {
 
     // Opens a window with its web view, prepared as every window of this shell is.
     Result<platform::Window*> open(const WindowConfig& config);
+    // The same from a window description (command_groups/window_description.hpp).
+    Result<void> open_described(const nlohmann::json& description);
+    // Destroys the window at once, without asking its page; the last one ends the run with 0.
+    void destroy(const std::string& label);
+    // Delivers an event to the pages' listeners of it and the app's own (main thread).
+    void emit_everywhere(const Event& event);
 
     // Runs the loop, opens the configured windows once it runs, and returns the exit
     // code: 0 when the last window has closed or the app was told to quit. `clean_up` is the
@@ -43,6 +50,11 @@ class Shell {
     void exit();
 
     platform::EventLoop& loop() { return *loop_; }
+    // The app's handle on this run, as Builder::on_start gets it.
+    RunningApp& running() { return *running_; }
+    Windows& windows() { return windows_; }
+    std::shared_ptr<NativeListeners> native_listeners_shared() { return native_listeners_; }
+    std::shared_ptr<EventRegistry> page_listeners() { return events_; }
     const Context& context() const { return context_; }
     const Windows& windows() const { return windows_; }
     const Menu& menu() const { return menu_; }
@@ -93,6 +105,11 @@ class Shell {
     std::uint64_t openings_ = 0;
     std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
+    std::shared_ptr<NativeListeners> native_listeners_ = std::make_shared<NativeListeners>();
+    void run_event_scripts(const std::vector<EventDelivery>& deliveries);
+    // The window is gone (destroyed by its toolkit, or here): what the shell kept of it goes.
+    void forget_window(std::string label); // a copy: the window's own label goes with it
+    RunningApp* running_ = nullptr;        // the app's view of this shell, which outlives it
     HandlerMap groups_;
     Bridge bridge_;
     // Last, so that it goes first: no worker runs while the rest is destroyed.

@@ -105,7 +105,7 @@ template <typename T> bool failed(const Result<T>& argument, const Responder& re
 
 } // namespace
 
-Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver) {
+Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver, EventHeard heard) {
     const auto listen = [registry](Request& request, const Responder& respond) {
         const auto event = string_arg(request, "event");
         if (failed(event, respond)) {
@@ -134,8 +134,8 @@ Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver) 
         registry->unlisten(request.webview, *event, *id);
         respond(success(nullptr));
     };
-    const auto emit = [registry, deliver](bool to_target) {
-        return [registry, deliver, to_target](Request& request, const Responder& respond) {
+    const auto emit = [registry, deliver, heard](bool to_target) {
+        return [registry, deliver, heard, to_target](Request& request, const Responder& respond) {
             const auto event = string_arg(request, "event");
             if (failed(event, respond)) {
                 return;
@@ -150,6 +150,9 @@ Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver) 
             }
             deliver(to_target ? registry->emit_to(*target, *event, **payload)
                               : registry->emit(*event, **payload));
+            if (heard && !to_target) {
+                heard(Event{*event, **payload, request.webview});
+            }
             respond(success(nullptr));
         };
     };

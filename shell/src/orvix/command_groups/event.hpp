@@ -11,6 +11,7 @@
 
 #include "orvix/error.hpp"
 #include "orvix/request.hpp"
+#include "orvix/running_app.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,10 @@ class EventRegistry {
 // Runs the deliveries' scripts in their web views; called on the thread that dispatches.
 using EventSink = std::function<void(std::vector<EventDelivery>)>;
 
-Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver);
+// Told of every event a page emits to all (emit, not emit_to), after its pages' deliveries.
+using EventHeard = std::function<void(const Event&)>;
+
+Handler event_group(std::shared_ptr<EventRegistry> registry, EventSink deliver,
+                    EventHeard heard = {});
 
 } // namespace orvix

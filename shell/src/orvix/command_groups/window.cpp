@@ -1,6 +1,7 @@
 #include "orvix/command_groups/window.hpp"
 
 #include "orvix/args.hpp"
+#include "orvix/command_groups/window_setters.hpp"
 #include "orvix/commands.hpp"
 #include "orvix/platform/system.hpp"
 
@@ -105,9 +106,68 @@ constexpr StateQuery kStateQueries[] = {
 // it may have closed in between.
 using WindowWork = void (*)(Windows::Entry&);
 
+// A setter: its arguments are read as the request arrives, and a worker hands the operation
+// to the main thread and answers null once it is handed over.
+Command setter_command(const WindowSetter& setter, Windows& windows, platform::EventLoop& loop,
+                       Runtime& runtime) {
+    return {setter.name, [&windows, &loop, &runtime, read = setter.read](Request& request,
+                                                                         const Responder& respond) {
+                if (target(windows, request, respond) == nullptr) {
+                    return;
+                }
+                auto asked = read(request);
+                if (!asked) {
+                    respond(failure(asked.error().message));
+                    return;
+                }
+                runtime.spawn([&windows, &loop, label = *target_label(request),
+                               asked = *std::move(asked), respond] {
+                    loop.post_to_main([&windows, label, asked] {
+                        if (Windows::Entry* entry = windows.find(label)) {
+                            carry_out(*entry, asked);
+                        }
+                    });
+                    respond(success(nullptr));
+                });
+            }};
+}
+
+// Opens a window from the description in `options`, once this delivery is over (a web view
+// is not made inside another one's message), and answers then: null, or the refusal.
+Command create_command(std::string_view name, platform::EventLoop& loop,
+                       const WindowLifecycle& lifecycle) {
+    return {name, [&loop, create = lifecycle.create](Request& request, const Responder& respond) {
+                auto options = value_arg(request, "options");
+                if (!options) {
+                    respond(failure(options.error().message));
+                    return;
+                }
+                loop.post_to_main([create, options = **options, respond] {
+                    auto made = create(options);
+                    respond(made ? success(nullptr) : failure(made.error().message));
+                });
+            }};
+}
+
+// Destroys the window at once, without asking its page, once a worker has handed it over.
+Command destroy_command(Windows& windows, platform::EventLoop& loop, Runtime& runtime,
+                        const WindowLifecycle& lifecycle) {
+    return {"destroy", [&windows, &loop, &runtime,
+                        destroy = lifecycle.destroy](Request& request, const Responder& respond) {
+                if (target(windows, request, respond) == nullptr) {
+                    return;
+                }
+                runtime.spawn([&loop, destroy, label = *target_label(request), respond] {
+                    loop.post_to_main([destroy, label] { destroy(label); });
+                    respond(success(nullptr));
+                });
+            }};
+}
+
 } // namespace
 
-Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runtime) {
+Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runtime,
+                     WindowLifecycle lifecycle) {
     // A worker hands the work to the main thread and answers null once it is handed over.
     const auto hand_over = [&windows, &loop, &runtime](WindowWork work) {
         return [&windows, &loop, &runtime, work](Request& request, const Responder& respond) {
@@ -183,6 +243,31 @@ Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runti
              }
          }},
         {"minimize", hand_over([](Windows::Entry& e) { e.window->minimize(); })},
+        {"maximize",
+         hand_over([](Windows::Entry& e) { e.window->set_maximized(e.maximize.ask(true)); })},
+        {"unmaximize",
+         hand_over([](Windows::Entry& e) { e.window->set_maximized(e.maximize.ask(false)); })},
+        {"set_fullscreen",
+         [&windows, &loop, &runtime](Request& request, const Responder& respond) {
+             if (target(windows, request, respond) == nullptr) {
+                 return;
+             }
+             const auto on = ArgumentReader<bool>::read(request, "value");
+             if (!on) {
+                 respond(failure(on.error().message));
+                 return;
+             }
+             runtime.spawn([&windows, &loop, label = *target_label(request), on = *on, respond] {
+                 loop.post_to_main([&windows, label, on] {
+                     if (Windows::Entry* entry = windows.find(label)) {
+                         entry->window->set_fullscreen(on);
+                     }
+                 });
+                 respond(success(nullptr));
+             });
+         }},
+        destroy_command(windows, loop, runtime, lifecycle),
+        create_command("create", loop, lifecycle),
         {"close", hand_over([](Windows::Entry& e) { e.window->close(); })},
         {"start_dragging", hand_over([](Windows::Entry& e) { e.window->start_dragging(); })},
         {"toggle_maximize", toggle_maximize(false)},
@@ -196,11 +281,15 @@ Handler window_group(Windows& windows, platform::EventLoop& loop, Runtime& runti
                                 }
                             }});
     }
+    for (const WindowSetter& setter : window_setters()) {
+        commands.push_back(setter_command(setter, windows, loop, runtime));
+    }
     return command_table(std::move(commands));
 }
 
-Handler webview_group(const Windows& windows, platform::EventLoop& loop) {
-    return command_table({
+Handler webview_group(Windows& windows, platform::EventLoop& loop, Runtime& runtime,
+                      WindowLifecycle lifecycle) {
+    std::vector<Command> commands = {
         {"get_all_webviews",
          [&windows](Request&, const Responder& respond) {
              json all = json::array();
@@ -239,7 +328,30 @@ Handler webview_group(const Windows& windows, platform::EventLoop& loop) {
                  respond(success(nullptr));
              }
          }},
-    });
+        {"set_webview_position",
+         [&windows](Request& request, const Responder& respond) {
+             if (target(windows, request, respond) != nullptr) {
+                 respond(failure("the web view fills its window: it has no position of its own "
+                                 "(move the window with set_position)"));
+             }
+         }},
+        {"webview_close",
+         [&windows, &loop](Request& request, const Responder& respond) {
+             if (const auto* entry = target(windows, request, respond)) {
+                 loop.post_to_main([&windows, label = entry->window->label()] {
+                     if (const Windows::Entry* e = windows.find(label)) {
+                         e->window->close();
+                     }
+                 });
+                 respond(success(nullptr));
+             }
+         }},
+        create_command("create_webview_window", loop, lifecycle),
+    };
+    for (const WindowSetter& setter : webview_setters()) {
+        commands.push_back(setter_command(setter, windows, loop, runtime));
+    }
+    return command_table(std::move(commands));
 }
 
 } // namespace orvix

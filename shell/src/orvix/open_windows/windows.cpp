@@ -15,7 +15,7 @@ Result<platform::Window*> Windows::add(std::unique_ptr<platform::Window> window,
         return fail(duplicate_label_message(label));
     }
     platform::Window* handle = window.get();
-    entries_.emplace(label, Entry{std::move(window), config, MaximizeState(config.maximized)});
+    entries_.emplace(label, Entry{std::move(window), config, MaximizeState(config.maximized), {}});
     return handle;
 }
 

@@ -21,6 +21,7 @@ class Windows {
         std::unique_ptr<platform::Window> window;
         WindowConfig config;
         MaximizeState maximize;
+        platform::operation::SetSizeLimits limits; // as the page last set them
     };
 
     bool contains(std::string_view label) const { return entries_.contains(label); }

@@ -10,6 +10,7 @@
 #include "orvix/error.hpp"
 #include "orvix/menu/menu.hpp"
 #include "orvix/platform/known_directories.hpp"
+#include "orvix/platform/window_operation.hpp"
 #include "orvix/response.hpp"
 
 #include <chrono>
@@ -161,6 +162,10 @@ class Window {
     virtual void minimize() = 0;
     virtual void set_maximized(bool maximized) = 0;
     virtual void set_fullscreen(bool fullscreen) = 0;
+    // Carries out one of the window group's setters, as far as the platform allows; what it
+    // cannot do (a position on Wayland) it leaves undone. Its effect is read back through
+    // state() once the system has acted.
+    virtual void apply(const WindowOperation& operation) = 0;
     // Asks the window to close, as a click on a native close button would.
     virtual void close() = 0;
     // Moves the window with the pointer, from the last main-button press on its web view,

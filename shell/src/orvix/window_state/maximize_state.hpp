@@ -17,6 +17,13 @@ class MaximizeState {
         return wanted_;
     }
 
+    // Asks for a state outright (maximize, unmaximize) and returns it.
+    bool ask(bool maximized) {
+        wanted_ = maximized;
+        pending_ = true;
+        return wanted_;
+    }
+
     // The toolkit reports the window's state. While a request is on its way, a report that
     // differs from it is stale; otherwise the report wins (the window manager, or the user
     // through it, may maximize or restore the window on its own).

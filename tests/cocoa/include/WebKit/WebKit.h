@@ -96,11 +96,16 @@ API_AVAILABLE(macos(10.11))
 @interface WKWebsiteDataStore : NSObject
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)nonPersistentDataStore;
++ (NSSet<NSString*>*)allWebsiteDataTypes API_AVAILABLE(macos(10.11));
+- (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
+            modifiedSince:(NSDate*)date
+        completionHandler:(void (^)(void))completionHandler API_AVAILABLE(macos(10.11));
 @end
 
 @interface WKWebViewConfiguration : NSObject <NSCopying>
 - (void)setUserContentController:(WKUserContentController*)userContentController;
 - (void)setWebsiteDataStore:(WKWebsiteDataStore*)websiteDataStore API_AVAILABLE(macos(10.11));
+- (WKWebsiteDataStore*)websiteDataStore API_AVAILABLE(macos(10.11));
 - (void)setURLSchemeHandler:(nullable id<WKURLSchemeHandler>)urlSchemeHandler
                forURLScheme:(NSString*)urlScheme API_AVAILABLE(macos(10.13));
 @end
@@ -124,6 +129,8 @@ API_AVAILABLE(macos(10.11))
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
 - (void)setNavigationDelegate:(nullable id<WKNavigationDelegate>)navigationDelegate;
 - (WKWebViewConfiguration*)configuration;
+- (CGFloat)pageZoom API_AVAILABLE(macos(11.0));
+- (void)setPageZoom:(CGFloat)pageZoom API_AVAILABLE(macos(11.0));
 - (NSColor*)underPageBackgroundColor API_AVAILABLE(macos(12.0));
 - (void)setUnderPageBackgroundColor:(nullable NSColor*)underPageBackgroundColor
     API_AVAILABLE(macos(12.0));

@@ -99,24 +99,58 @@
     'isMinimized', 'isMaximized', 'isFocused', 'isDecorated', 'isResizable', 'isMaximizable',
     'isMinimizable', 'isClosable', 'isVisible', 'isEnabled', 'theme', 'isAlwaysOnTop',
     'currentMonitor', 'primaryMonitor', 'availableMonitors', 'cursorPosition']
+    .concat(['center', 'show', 'hide', 'setFocus', 'maximize', 'unmaximize', 'unminimize',
+      'destroy'])
+    .map((method) => [method, 'plugin:window|' + snakeCase(method)]);
+  // Setters taking one value: setTitle('…'), setSize(new LogicalSize(400, 300)), …
+  const windowSetters = ['setTitle', 'setSize', 'setMinSize', 'setMaxSize',
+    'setSizeConstraints', 'setPosition', 'setFullscreen', 'setAlwaysOnTop',
+    'setAlwaysOnBottom', 'setResizable', 'setMaximizable', 'setMinimizable', 'setClosable',
+    'setDecorations', 'setShadow', 'setSkipTaskbar', 'setTheme', 'requestUserAttention',
+    'setCursorIcon', 'setCursorVisible', 'setCursorGrab', 'setCursorPosition',
+    'setIgnoreCursorEvents', 'setFocusable', 'setEnabled', 'setVisibleOnAllWorkspaces',
+    'startResizeDragging']
     .map((method) => [method, 'plugin:window|' + snakeCase(method)]);
   function windowHandle(label) {
     const handle = { label };
     for (const [method, cmd] of windowMethods) handle[method] = () => invoke(cmd, { label });
+    for (const [method, cmd] of windowSetters) {
+      handle[method] = (value) => invoke(cmd, { label, value: value === undefined ? null : value });
+    }
+    handle.setBackgroundColor = (color) =>
+      invoke('plugin:window|set_background_color', { label, color: color === undefined ? null : color });
     return handle;
   }
   const window_ = {
     getCurrentWindow: () => windowHandle(internals.metadata.currentWindow.label),
     getAllWindows: () =>
       invoke('plugin:window|get_all_windows').then((labels) => labels.map(windowHandle)),
+    // The handle of another window by its label; it sends nothing until used.
+    getWindow: (label) => windowHandle(label),
+    // Opens a window of the app's own pages: createWindow('second', { url: 'second.html' }).
+    createWindow: (label, options = {}) =>
+      invoke('plugin:window|create', { options: Object.assign({}, options, { label }) })
+        .then(() => windowHandle(label)),
   };
 
   function webviewHandle(label) {
+    const command = (name, args = {}) =>
+      invoke('plugin:webview|' + name, Object.assign({ label }, args));
     return {
       label,
-      print: () => invoke('plugin:webview|print', { label }),
-      position: () => invoke('plugin:webview|webview_position', { label }),
-      size: () => invoke('plugin:webview|webview_size', { label }),
+      print: () => command('print'),
+      position: () => command('webview_position'),
+      size: () => command('webview_size'),
+      show: () => command('webview_show'),
+      hide: () => command('webview_hide'),
+      close: () => command('webview_close'),
+      setZoom: (value) => command('set_webview_zoom', { value }),
+      setBackgroundColor: (color) =>
+        command('set_webview_background_color', { color: color === undefined ? null : color }),
+      setFocus: () => command('set_webview_focus'),
+      setSize: (value) => command('set_webview_size', { value }),
+      setPosition: (value) => command('set_webview_position', { value }),
+      clearAllBrowsingData: () => command('clear_all_browsing_data'),
     };
   }
   const webview = {
@@ -124,11 +158,17 @@
     getAllWebviews: () => invoke('plugin:webview|get_all_webviews'),
   };
   // The window handle with the web view's methods beside its own.
+  const webviewWindowHandle = (label) => {
+    const { position, size, print, setZoom, clearAllBrowsingData } = webviewHandle(label);
+    return Object.assign(windowHandle(label), { position, size, print, setZoom,
+      clearAllBrowsingData });
+  };
   const webviewWindow = {
-    getCurrentWebviewWindow: () => {
-      const { position, size, print } = webview.getCurrentWebview();
-      return Object.assign(window_.getCurrentWindow(), { position, size, print });
-    },
+    getCurrentWebviewWindow: () => webviewWindowHandle(internals.metadata.currentWindow.label),
+    createWebviewWindow: (label, options = {}) =>
+      invoke('plugin:webview|create_webview_window',
+        { options: Object.assign({}, options, { label }) })
+        .then(() => webviewWindowHandle(label)),
   };
 
   window.__ORVIX__ = {

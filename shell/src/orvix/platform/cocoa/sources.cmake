@@ -10,7 +10,8 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/screens.mm
   ${CMAKE_CURRENT_LIST_DIR}/system.mm
   ${CMAKE_CURRENT_LIST_DIR}/title_bar_double_click.mm
-  ${CMAKE_CURRENT_LIST_DIR}/window.mm)
+  ${CMAKE_CURRENT_LIST_DIR}/window.mm
+  ${CMAKE_CURRENT_LIST_DIR}/window_operations.mm)
 # A development build's additions: the inspector, and the page reloaded when its files change.
 set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.mm)
 # Texts from Foundation are converted to UTF-8 by the shell's own pure function (orvix_assets).

@@ -8,6 +8,7 @@
 #include "orvix/platform/cocoa/owned.hpp"
 #include "orvix/platform/cocoa/screens.hpp"
 #include "orvix/platform/cocoa/text.hpp"
+#include "orvix/platform/cocoa/window_operations.hpp"
 #include "orvix/window_state/zoom_state.hpp"
 
 #import <AppKit/AppKit.h>
@@ -184,6 +185,7 @@ class CocoaWindow final : public Window {
     void minimize() override;
     void set_maximized(bool maximized) override;
     void set_fullscreen(bool fullscreen) override;
+    void apply(const WindowOperation& operation) override;
     void close() override;
     void start_dragging() override;
     void print() override;
@@ -799,6 +801,11 @@ void CocoaWindow::set_fullscreen(bool fullscreen) {
     if (now != fullscreen) {
         [window_.get() toggleFullScreen:nil]; // the window prepares its style itself
     }
+}
+
+void CocoaWindow::apply(const WindowOperation& operation) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    apply_operation(window_.get(), view_.get(), operation);
 }
 
 void CocoaWindow::close() {

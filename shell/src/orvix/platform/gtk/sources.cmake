@@ -12,6 +12,7 @@ set(orvix_platform_sources
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wayland.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_operations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_shadow.cpp)
 # A development build's additions: the inspector, and the page reloaded when its files change.
 set(orvix_platform_dev_sources ${CMAKE_CURRENT_LIST_DIR}/development.cpp)

@@ -3,6 +3,7 @@
 #include "orvix/platform/gtk/input/shortcut_key.hpp"
 #include "orvix/platform/gtk/page_background.hpp"
 #include "orvix/platform/gtk/wayland.hpp"
+#include "orvix/platform/gtk/window_operations.hpp"
 #include "orvix/platform/gtk/window_shadow.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
 
@@ -687,6 +688,12 @@ void GtkWebWindow::request_fullscreen(bool fullscreen) {
 bool GtkWebWindow::is_fullscreen() const {
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_.get()));
     return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
+void GtkWebWindow::apply(const WindowOperation& operation) {
+    ORVIX_ASSERT_MAIN_THREAD();
+    apply_operation(window_.get(), view_.get(), button_held_ ? last_press_.get() : nullptr,
+                    operation);
 }
 
 void GtkWebWindow::close() {

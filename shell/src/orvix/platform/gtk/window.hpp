@@ -41,6 +41,7 @@ class GtkWebWindow final : public Window {
     void minimize() override;
     void set_maximized(bool maximized) override;
     void set_fullscreen(bool fullscreen) override;
+    void apply(const WindowOperation& operation) override;
     void close() override;
     void start_dragging() override;
     void print() override;
