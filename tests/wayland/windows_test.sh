@@ -41,14 +41,14 @@ wait_check() { # <what> <expected> <command…>
   check "$what" "$expected" "$seen"
 }
 
-as_user swaymsg 'for_window [app_id="windows"] floating enable' >/dev/null
+as_user swaymsg 'for_window [app_id="org.example.windows"] floating enable' >/dev/null
 # One keyboard for the whole session (a device that comes and goes loses the first keys).
 as_user_background wtype -s 3600000 -k Shift_L
 _session_programs+=($!)
 as_user_background "$program" >"$session/out" 2>"$session/err"
 app=$!
 
-nodes() { as_user swaymsg -t get_tree -r | jq -c '[.. | objects | select(.app_id? == "windows")]'; }
+nodes() { as_user swaymsg -t get_tree -r | jq -c '[.. | objects | select(.app_id? == "org.example.windows")]'; }
 count() { nodes | jq length; }
 # The title of the window whose title matches <regex>, and its size.
 title_like() { nodes | jq -r --arg r "$1" '[.[] | select(.name | test($r))][0].name // empty'; }
@@ -62,7 +62,7 @@ main_focused() {
 second_width() { size_like '^windows-second' | cut -dx -f1; }
 # A key pressed in the main window's page, once the compositor has given it the keyboard.
 press() { # <key> [modifier]
-  as_user swaymsg '[app_id="windows" title="^windows-main"] focus' >/dev/null
+  as_user swaymsg '[app_id="org.example.windows" title="^windows-main"] focus' >/dev/null
   wait_check "main window focused for $1" yes main_focused
   if [ $# -gt 1 ]; then
     as_user wtype -M "$2" -k "$1" -m "$2"
