@@ -46,6 +46,10 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_package
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
+  # A development build is refused by packaging.
+  add_test(NAME package_development_refused
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/development_package_test.sh
+                   ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/development_package)
   # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
   foreach(name keys hover accessibility single_instance)
     add_test(NAME e2e_${name}
