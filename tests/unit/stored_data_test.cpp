@@ -21,37 +21,45 @@ struct KeepCase {
     Pairs keep;
 };
 
-TEST(KeepStoredData, PutsBackWhatTheEngineRemovedAndLinksBeforeAStartWithoutRoom) {
+TEST(KeepStoredData, PutsBackWhatTheEngineRemovedAndLinksBeforeEveryStartThatCanWrite) {
     const std::string db = "orvix_localhost_0.localstorage";
     const std::string wal = db + "-wal";
+    const Pairs linked = {{db, db + ".kept"}, {wal, wal + ".kept"}};
     const std::vector<KeepCase> cases = {
         {"nothing stored yet", {}, Room::full, {}, {}, {}},
-        {"room: nothing to do", {db, wal, db + "-shm", "other"}, Room::enough, {}, {}, {}},
-        {"no room: the database and its log linked, the index not",
-         {db, wal, db + "-shm"},
-         Room::full,
+        // The disk may fill after the start, before the engine opens the store.
+        {"room: the database and its log linked, the index not",
+         {db, wal, db + "-shm", "other"},
+         Room::enough,
          {},
          {},
-         {{db, db + ".kept"}, {wal, wal + ".kept"}}},
+         linked},
+        {"no room: the same", {db, wal, db + "-shm"}, Room::full, {}, {}, linked},
         {"read-only: nothing can be linked", {db}, Room::read_only, {}, {}, {}},
-        {"removed since a start without room: put back",
+        {"removed since: put back and linked again",
          {db + ".kept", wal + ".kept"},
          Room::enough,
          {{db + ".kept", db}, {wal + ".kept", wal}},
          {},
-         {}},
-        {"put back and linked again when there is still no room",
+         linked},
+        {"removed since, and still no room",
          {db + ".kept"},
          Room::full,
          {{db + ".kept", db}},
          {},
          {{db, db + ".kept"}}},
-        {"kept or written back by the engine: the link goes",
+        {"removed since, on a read-only folder: put back only",
+         {db + ".kept"},
+         Room::read_only,
+         {{db + ".kept", db}},
+         {},
+         {}},
+        {"still there: the old link goes, a new one is made",
          {db, db + ".kept"},
          Room::enough,
          {},
          {db + ".kept"},
-         {}},
+         {{db, db + ".kept"}}},
         {"other files, and kept names of no database, are left alone",
          {"salt", "notes.kept", db + "-shm.kept"},
          Room::full,

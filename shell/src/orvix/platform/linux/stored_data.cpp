@@ -62,10 +62,10 @@ KeepPlan plan_keeping(std::span<const std::string> names, Room room) {
             plan.restore.emplace_back(name, original); // removed by the engine since
             databases.push_back(std::move(original));
         } else {
-            plan.drop.push_back(name); // the engine kept it or wrote it back
+            plan.drop.push_back(name); // linked again below: the engine may have made it anew
         }
     }
-    if (room == Room::full) {
+    if (room != Room::read_only) {
         for (const std::string& name : databases) {
             plan.keep.emplace_back(name, name + std::string(kKept));
         }
@@ -81,7 +81,17 @@ void keep_stored_data(const std::string& data_folder, Room room) {
          entry.increment(error)) {
         names.push_back(entry->path().filename().string());
     }
-    const KeepPlan plan = plan_keeping(names, room);
+    KeepPlan plan = plan_keeping(names, room);
+    // A link that is still the database itself stays as it is: made again, it would be gone
+    // for good if the new link failed.
+    std::erase_if(plan.keep, [&](const auto& keep) {
+        const auto& [original, kept] = keep;
+        if (!fs::equivalent(folder / original, folder / kept, error)) {
+            return false;
+        }
+        std::erase(plan.drop, kept);
+        return true;
+    });
     for (const auto& [kept, original] : plan.restore) {
         fs::rename(folder / kept, folder / original, error);
     }
