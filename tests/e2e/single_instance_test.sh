@@ -62,6 +62,20 @@ check "under another window: the launch's startup id taken up" "\"$startup_id\""
 check "under another window: one window" 1 "$(windows)"
 kill "$other"
 
+# A bus client's Activate with a startup id no launcher makes (20 MB): answered, and the app
+# runs on, its window shown as by any launch.
+huge_status=0
+/usr/bin/python3 - <<'PY' || huge_status=$?
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+data = {"desktop-startup-id": GLib.Variant("s", "x" * (20 << 20))}
+bus.call_sync("com.you.kavo", "/com/you/kavo", "org.freedesktop.Application", "Activate",
+              GLib.Variant("(a{sv})", (data,)), None, Gio.DBusCallFlags.NONE, 20000, None)
+PY
+check "a 20 MB startup id: Activate answered" 0 "$huge_status"
+check "a 20 MB startup id: the app runs on" running "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"
+check "a 20 MB startup id: one window" 1 "$(windows)"
+
 # The running page kept its state: the same number, and the bound it had moves on from there.
 shot "$work/number-after.png" "$number_area"
 check "the number drawn before the later launches" same \
