@@ -31,6 +31,11 @@ if(ORVIX_LINUX_DESKTOP)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sandbox_test.sh
                    $<TARGET_FILE:kavo>)
   set_tests_properties(e2e_sandbox PROPERTIES SKIP_RETURN_CODE 77)
+  # Where the sandbox cannot come up (a container, a stale accessibility bus): the page, one line.
+  add_test(NAME e2e_sandbox_fallback
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sandbox_fallback_test.sh
+                   $<TARGET_FILE:kavo>)
+  set_tests_properties(e2e_sandbox_fallback PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME e2e_web_process_crash
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
                    $<TARGET_FILE:kavo>)

@@ -2,6 +2,7 @@
 #include "orvix/platform/gtk/window.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
 #include "orvix/platform/linux/sandbox.hpp"
+#include "orvix/platform/linux/sandbox_proof.hpp"
 #include "orvix/platform/linux/stored_data.hpp"
 
 #include <chrono>
@@ -259,6 +260,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // accelerated; shared-memory buffers draw the same page for less memory. An explicit
     // setting in the environment is kept.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Proved while the toolkit starts; the answer is needed only before the first web view.
+    linux_desktop::SandboxProver sandbox;
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
@@ -278,9 +281,14 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
     // The page's process sees nothing of the user's files, where the system allows it.
-    if (const auto line = linux_desktop::no_sandbox_line(linux_desktop::sandbox_needs())) {
-        tell(*line);
-    } else {
+    const linux_desktop::SandboxProof proof = sandbox.answer();
+    if (const std::string lines = linux_desktop::sandbox_proof_lines(proof); !lines.empty()) {
+        tell(lines);
+    }
+    if (!linux_desktop::no_sandbox_line(proof.needs) && !proof.refusal) {
+        if (proof.gone_accessibility_bus) {
+            linux_desktop::point_at_no_accessibility_bus();
+        }
         gtk::leave_out_missing_accessibility_bus();
         webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     }
