@@ -13,7 +13,7 @@ if [ -z "${KAVO_TEST_SESSION_BUS:-}" ]; then
     --config-file="$here/../unit/fixtures/dbus/session.conf" -- "$0" "$@"
 fi
 work=$(mktemp -d)
-trap 'kill ${app:-} ${other:-} ${alone:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${app:-} ${other:-} ${alone:-} ${during:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$here/app_driver.sh"
 
 # A later launch: it must end by itself, with 0 and without a word.
@@ -103,5 +103,38 @@ start
 check "after the first ended: the next launch runs, one window" 1 "$(windows)"
 wmctrl -ic "$window"
 ended "next first instance closed"
+
+# A launch while the first quits, its page too busy to answer (its web process stopped: the
+# quit waits up to 3 s for it): the launch runs on its own and its window stays once the
+# first has gone. 0.8 s is the launch's moment within that wait, not a wait for a state.
+web_process() { # <pid>
+  local child
+  for child in $(pgrep -P "$1"); do
+    [ "$(ps -o comm= -p "$child")" = WebKitWebProces ] && echo "$child"
+    web_process "$child"
+  done
+}
+start
+web=$(web_process "$app" || true)
+check "busy quit: the web process found" yes "$([ -n "$web" ] && echo yes || echo no)"
+[ -z "$web" ] || kill -STOP $web
+xdotool key ctrl+q
+sleep 0.8
+"$kavo" >"$work/during-out" 2>"$work/during-err" &
+during=$!
+ended "busy quit: the first instance"
+[ -z "$web" ] || kill -CONT $web 2>/dev/null || true
+# Counted without failing while there is none yet: the wait goes on.
+shown() { xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | wc -l || true; }
+wait_check "busy quit: the launch during it shows a window" 1 shown
+check "busy quit: the launch during it runs" running \
+  "$(kill -0 "$during" 2>/dev/null && echo running || echo ended)"
+window=$(xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | head -n 1 || true)
+[ -z "$window" ] || wmctrl -ic "$window"
+status=0
+timeout 10 tail --pid="$during" -f /dev/null || check "busy quit: the launch's exit" exited running
+wait "$during" || status=$?
+check "busy quit: the launch's exit status" 0 "$status"
+check "busy quit: the launch's standard error" "" "$(app_errors "$work/during-err")"
 
 [ "$failures" -eq 0 ]

@@ -42,6 +42,10 @@ class Shell {
     // The exit event for the services.
     void exit();
 
+    // Runs `going` once, when a quit starts waiting for the pages: what another launch must
+    // not find any more (the instance's name) goes before the wait.
+    void on_quit_started(std::function<void()> going) { quit_started_ = std::move(going); }
+
     platform::EventLoop& loop() { return *loop_; }
     const Context& context() const { return context_; }
     const Windows& windows() const { return windows_; }
@@ -92,6 +96,7 @@ class Shell {
     std::map<std::string, HangWatch, std::less<>> hangs_;
     std::uint64_t openings_ = 0;
     std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
+    std::function<void()> quit_started_;
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
     HandlerMap groups_;
     Bridge bridge_;
