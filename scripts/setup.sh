@@ -30,6 +30,8 @@ test_packages=(
   "${run_display_packages[@]}" xauth sqlite3
   # the accessibility bus, and a reader of the tree as screen readers read it
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  # another program's drag source, for a drop onto the window
+  gir1.2-gtk-3.0
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev

@@ -51,6 +51,10 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_package
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
+  # A link dropped from another program leaves the page and its number in place.
+  add_test(NAME e2e_drop
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drop_test.sh
+                   $<TARGET_FILE:kavo>)
   # A development build is refused by packaging.
   add_test(NAME package_development_refused
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/development_package_test.sh
