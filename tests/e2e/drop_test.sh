@@ -39,7 +39,9 @@ fi
 shot "$work/after.png" "$number_area"
 check "the number after the drop" same "$(same "$work/before.png" "$work/after.png" number)"
 kill "$source_pid" 2>/dev/null
-xdotool key ctrl+q
-ended "quit"
+wait "$source_pid" 2>/dev/null
+# Closed by the window manager: the keyboard's focus may have gone with the other window.
+wmctrl -ic "$window"
+ended "closed"
 
 [ "$failures" -eq 0 ]
