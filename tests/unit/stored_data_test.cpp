@@ -1,7 +1,9 @@
 #include "orvix/platform/linux/stored_data.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // What is done in the engine's local-storage folder before it starts, from what is there.
@@ -36,6 +38,7 @@ TEST(KeepStoredData, PutsBackWhatTheEngineRemovedAndLinksBeforeEveryStartThatCan
          linked},
         {"no room: the same", {db, wal, db + "-shm"}, Room::full, {}, {}, linked},
         {"read-only: nothing can be linked", {db}, Room::read_only, {}, {}, {}},
+        {"a link to nothing: nothing is there", {db}, Room::dangling, {}, {}, {}},
         {"removed since: put back and linked again",
          {db + ".kept", wal + ".kept"},
          Room::enough,
@@ -76,12 +79,28 @@ TEST(KeepStoredData, PutsBackWhatTheEngineRemovedAndLinksBeforeEveryStartThatCan
 }
 
 TEST(KeepStoredData, TheLineNamesTheFolderAndWhy) {
+    EXPECT_EQ(no_room_line(Room::dangling, "/d/app"),
+              "orvix: the data folder /d/app is a symbolic link to nothing: what the app stores "
+              "is not kept\n");
     EXPECT_EQ(no_room_line(Room::full, "/d/app"),
               "orvix: the data folder /d/app is full: what the app stores now is not kept, and "
               "what it stored before stays\n");
     EXPECT_EQ(no_room_line(Room::read_only, "/d/app"),
               "orvix: the data folder /d/app is read-only: what the app stores now is not kept, "
               "and what it stored before stays\n");
+}
+
+// A data folder that is a link to nothing is told apart from one that is not there yet,
+// which the engine makes.
+TEST(KeepStoredData, ADataFolderThatLeadsNowhereIsSaid) {
+    char made[] = "/tmp/orvix-room-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string top = made;
+    const std::string link = top + "/app";
+    ASSERT_EQ(symlink((top + "/gone").c_str(), link.c_str()), 0);
+    EXPECT_EQ(room_in(link), Room::dangling);
+    EXPECT_NE(room_in(top + "/not-yet"), Room::dangling);
+    std::filesystem::remove_all(top);
 }
 
 } // namespace

@@ -23,6 +23,10 @@ constexpr unsigned long long kRoomNeeded = 256 * 1024;
 } // namespace
 
 Room room_in(const std::string& folder) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)) && !fs::exists(folder, error)) {
+        return Room::dangling;
+    }
     fs::path at(folder);
     struct statvfs about {};
     while (statvfs(at.c_str(), &about) != 0) {
@@ -40,6 +44,10 @@ Room room_in(const std::string& folder) {
 }
 
 std::string no_room_line(Room room, const std::string& folder) {
+    if (room == Room::dangling) {
+        return "orvix: the data folder " + folder +
+               " is a symbolic link to nothing: what the app stores is not kept\n";
+    }
     return "orvix: the data folder " + folder +
            (room == Room::read_only ? " is read-only" : " is full") +
            ": what the app stores now is not kept, and what it stored before stays\n";
@@ -65,7 +73,7 @@ KeepPlan plan_keeping(std::span<const std::string> names, Room room) {
             plan.drop.push_back(name); // linked again below: the engine may have made it anew
         }
     }
-    if (room != Room::read_only) {
+    if (room == Room::enough || room == Room::full) {
         for (const std::string& name : databases) {
             plan.keep.emplace_back(name, name + std::string(kKept));
         }

@@ -20,12 +20,14 @@ enum class Room {
     enough,
     full,      // less room than the engine's database needs to be opened and written
     read_only, // nothing can be written there
+    dangling,  // the folder is a symbolic link to nothing: the engine stores nothing there
 };
 
-// The data folder's room now: of the folder, or of the nearest folder above it that exists.
+// The data folder's room now: of the folder, or of the nearest folder above it that exists
+// (the engine makes the folders on its way), unless the folder is a link that leads nowhere.
 Room room_in(const std::string& folder);
 
-// The one line that says a data folder has no room, for standard error.
+// The one line that says a data folder has no room, or leads nowhere, for standard error.
 std::string no_room_line(Room room, const std::string& folder);
 
 // What to do in the engine's local-storage folder, from the names of the files in it.
