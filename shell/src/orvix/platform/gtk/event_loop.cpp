@@ -105,11 +105,27 @@ class MainQueue {
     bool closed_ = false;
 };
 
+// The page's process sees nothing of the user's files, where the system allows it; what it
+// runs without is said once.
+void settle_sandbox(WebKitWebContext* context, const linux_desktop::SandboxProof& proof) {
+    if (const std::string lines = linux_desktop::sandbox_proof_lines(proof); !lines.empty()) {
+        tell(lines);
+    }
+    if (!linux_desktop::no_sandbox_line(proof.needs) && !proof.refusal) {
+        if (proof.gone_accessibility_bus) {
+            linux_desktop::point_at_no_accessibility_bus();
+        }
+        gtk::leave_out_missing_accessibility_bus();
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+    }
+}
+
 class GtkEventLoop final : public EventLoop {
   public:
-    GtkEventLoop(Ref<WebKitWebContext> context, std::string data_folder, bool room_told)
-        : context_(std::move(context)), data_folder_(std::move(data_folder)),
-          room_told_(room_told) {}
+    GtkEventLoop(Ref<WebKitWebContext> context, std::string data_folder, bool room_told,
+                 std::unique_ptr<linux_desktop::SandboxProver> sandbox)
+        : context_(std::move(context)), data_folder_(std::move(data_folder)), room_told_(room_told),
+          sandbox_(std::move(sandbox)) {}
     ~GtkEventLoop() override { *alive_ = false; }
 
     int run(std::function<void()> on_ready) override {
@@ -145,6 +161,11 @@ class GtkEventLoop final : public EventLoop {
     Result<std::unique_ptr<Window>> create_window(const WindowConfig& config, WebViewSetup setup,
                                                   WindowEvents events) override {
         ORVIX_ASSERT_MAIN_THREAD();
+        // The first web view starts the first web process: the sandbox is settled before it.
+        if (sandbox_) {
+            settle_sandbox(context_.get(), sandbox_->answer());
+            sandbox_.reset();
+        }
         // A scheme is registered with the web context once, before the first page that
         // uses it loads.
         if (!setup.page_scheme.empty() && !schemes_.contains(setup.page_scheme)) {
@@ -234,6 +255,7 @@ class GtkEventLoop final : public EventLoop {
     Ref<WebKitWebContext> context_;
     std::string data_folder_;
     bool room_told_ = false;
+    std::unique_ptr<linux_desktop::SandboxProver> sandbox_; // until the first web view
     std::set<std::string, std::less<>> schemes_;
     bool quit_requested_ = false;
     int exit_code_ = 0;
@@ -261,7 +283,7 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // setting in the environment is kept.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     // Proved while the toolkit starts; the answer is needed only before the first web view.
-    linux_desktop::SandboxProver sandbox;
+    auto sandbox = std::make_unique<linux_desktop::SandboxProver>();
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
@@ -280,20 +302,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
         "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
-    // The page's process sees nothing of the user's files, where the system allows it.
-    const linux_desktop::SandboxProof proof = sandbox.answer();
-    if (const std::string lines = linux_desktop::sandbox_proof_lines(proof); !lines.empty()) {
-        tell(lines);
-    }
-    if (!linux_desktop::no_sandbox_line(proof.needs) && !proof.refusal) {
-        if (proof.gone_accessibility_bus) {
-            linux_desktop::point_at_no_accessibility_bus();
-        }
-        gtk::leave_out_missing_accessibility_bus();
-        webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    }
-    return std::unique_ptr<EventLoop>(
-        std::make_unique<GtkEventLoop>(std::move(context), data.get(), room != Room::enough));
+    return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>(
+        std::move(context), data.get(), room != Room::enough, std::move(sandbox)));
 }
 
 } // namespace orvix::platform
