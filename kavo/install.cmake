@@ -4,6 +4,14 @@
 # and the typeface's licence (the typeface is inside the executable).
 include(GNUInstallDirs)
 
+# A development build reads the page from its source folder and carries the engine's
+# inspector: it is never packaged or installed as the app. First, so that nothing is
+# installed before the refusal.
+if(ORVIX_DEV)
+  install(CODE [[message(FATAL_ERROR "kavo: this tree is a development build (ORVIX_DEV=ON), which is not packaged or installed as the app: configure another tree without it")]]
+          COMPONENT kavo)
+endif()
+
 install(TARGETS kavo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kavo)
 install(FILES packaging/com.you.kavo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT kavo)
@@ -37,4 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, xdg-dbus-proxy")
 # Symbols are of no use to the package's users.
 set(CPACK_STRIP_FILES ON)
+if(ORVIX_DEV)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/refuse_development.cmake)
+endif()
 include(CPack)

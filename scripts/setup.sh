@@ -29,7 +29,9 @@ test_packages=(
   # the virtual display, and tools to drive and read it
   "${run_display_packages[@]}" xauth sqlite3
   # the accessibility bus, and a reader of the tree as screen readers read it
-  at-spi2-core python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
+  at-spi2-core python3-gi gir1.2-atspi-2.0
+  # another program's drag source, for a drop onto the window
+  gir1.2-gtk-3.0
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev

@@ -31,6 +31,11 @@ if(ORVIX_LINUX_DESKTOP)
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sandbox_test.sh
                    $<TARGET_FILE:kavo>)
   set_tests_properties(e2e_sandbox PROPERTIES SKIP_RETURN_CODE 77)
+  # Where the sandbox cannot come up (a container, a stale accessibility bus): the page, one line.
+  add_test(NAME e2e_sandbox_fallback
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sandbox_fallback_test.sh
+                   $<TARGET_FILE:kavo>)
+  set_tests_properties(e2e_sandbox_fallback PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME e2e_web_process_crash
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/web_process_crash_test.sh
                    $<TARGET_FILE:kavo>)
@@ -46,6 +51,14 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_package
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
+  # A link dropped from another program leaves the page and its number in place.
+  add_test(NAME e2e_drop
+           COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drop_test.sh
+                   $<TARGET_FILE:kavo>)
+  # A development build is refused by packaging.
+  add_test(NAME package_development_refused
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/development_package_test.sh
+                   ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/development_package)
   # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
   foreach(name keys hover accessibility single_instance)
     add_test(NAME e2e_${name}

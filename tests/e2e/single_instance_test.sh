@@ -13,7 +13,7 @@ if [ -z "${KAVO_TEST_SESSION_BUS:-}" ]; then
     --config-file="$here/../unit/fixtures/dbus/session.conf" -- "$0" "$@"
 fi
 work=$(mktemp -d)
-trap 'kill ${app:-} ${other:-} ${alone:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${app:-} ${other:-} ${alone:-} ${during:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$here/app_driver.sh"
 
 # A later launch: it must end by itself, with 0 and without a word.
@@ -62,6 +62,20 @@ check "under another window: the launch's startup id taken up" "\"$startup_id\""
 check "under another window: one window" 1 "$(windows)"
 kill "$other"
 
+# A bus client's Activate with a startup id no launcher makes (20 MB): answered, and the app
+# runs on, its window shown as by any launch.
+huge_status=0
+/usr/bin/python3 - <<'PY' || huge_status=$?
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+data = {"desktop-startup-id": GLib.Variant("s", "x" * (20 << 20))}
+bus.call_sync("com.you.kavo", "/com/you/kavo", "org.freedesktop.Application", "Activate",
+              GLib.Variant("(a{sv})", (data,)), None, Gio.DBusCallFlags.NONE, 20000, None)
+PY
+check "a 20 MB startup id: Activate answered" 0 "$huge_status"
+check "a 20 MB startup id: the app runs on" running "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"
+check "a 20 MB startup id: one window" 1 "$(windows)"
+
 # The running page kept its state: the same number, and the bound it had moves on from there.
 shot "$work/number-after.png" "$number_area"
 check "the number drawn before the later launches" same \
@@ -89,5 +103,38 @@ start
 check "after the first ended: the next launch runs, one window" 1 "$(windows)"
 wmctrl -ic "$window"
 ended "next first instance closed"
+
+# A launch while the first quits, its page too busy to answer (its web process stopped: the
+# quit waits up to 3 s for it): the launch runs on its own and its window stays once the
+# first has gone. 0.8 s is the launch's moment within that wait, not a wait for a state.
+web_process() { # <pid>
+  local child
+  for child in $(pgrep -P "$1"); do
+    [ "$(ps -o comm= -p "$child")" = WebKitWebProces ] && echo "$child"
+    web_process "$child"
+  done
+}
+start
+web=$(web_process "$app" || true)
+check "busy quit: the web process found" yes "$([ -n "$web" ] && echo yes || echo no)"
+[ -z "$web" ] || kill -STOP $web
+xdotool key ctrl+q
+sleep 0.8
+"$kavo" >"$work/during-out" 2>"$work/during-err" &
+during=$!
+ended "busy quit: the first instance"
+[ -z "$web" ] || kill -CONT $web 2>/dev/null || true
+# Counted without failing while there is none yet: the wait goes on.
+shown() { xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | wc -l || true; }
+wait_check "busy quit: the launch during it shows a window" 1 shown
+check "busy quit: the launch during it runs" running \
+  "$(kill -0 "$during" 2>/dev/null && echo running || echo ended)"
+window=$(xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | head -n 1 || true)
+[ -z "$window" ] || wmctrl -ic "$window"
+status=0
+timeout 10 tail --pid="$during" -f /dev/null || check "busy quit: the launch's exit" exited running
+wait "$during" || status=$?
+check "busy quit: the launch's exit status" 0 "$status"
+check "busy quit: the launch's standard error" "" "$(app_errors "$work/during-err")"
 
 [ "$failures" -eq 0 ]

@@ -2,7 +2,7 @@
 # The stored bound survives a data folder without room, on a small file system of the test's
 # own (a size-limited tmpfs; the suite runs as root, which a folder's permissions do not
 # stop, so a read-only one is a read-only mount): full before the start, full after a drag,
-# and read-only. Each time the bound stored before is there on the next start with room, and
+# full a moment after the launch, and read-only. Each time the bound stored before is there on the next start with room, and
 # one line on standard error says the folder had none. Runs under tests/with-display.sh.
 set -uo pipefail
 kavo=$1
@@ -84,6 +84,25 @@ make_room
 start
 wait_stored "after a disk that filled during the run" 1019
 quit "room after a full run" ""
+
+# Full a moment after the launch, before the engine has opened the store: the room measured
+# at the start said there was some. The delays are the fault's timing, not waits.
+for delay in 0.1 0.2 0.3; do
+  xdotool mousemove 5 5
+  "$kavo" >"$work/out" 2>"$work/err" &
+  app=$!
+  sleep "$delay"
+  fill
+  find_window || { echo "FAIL: no window titled kavo" >&2; exit 1; }
+  wait_for_page "$window" "$work/page.png" 30 || check "page painted" yes no
+  wmctrl -ia "$window"
+  geometry
+  quit "full ${delay} s after the launch" "$full_line"
+  make_room
+  start
+  wait_stored "after a disk that filled ${delay} s after the launch" 1019
+  quit "room after the disk filled ${delay} s after the launch" ""
+done
 
 # A read-only data folder: nothing stored, nothing lost.
 mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"

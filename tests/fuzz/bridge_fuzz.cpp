@@ -4,7 +4,10 @@
 // that behaves as the engine's does: its length in UTF-16 code units, a head read on its own,
 // the whole read in slices that never cut a surrogate pair. Every message is answered exactly
 // once, with JSON text the page can read; a long one without the key at its lead, and one
-// longer than the longest taken, are never read whole.
+// longer than the longest taken, are never read whole. The sender's address is the one the
+// message itself carries (its "url", as the WebKitGTK backend hands it), so the app's origin,
+// a remote one, none and a missing one all come from the input; greet, which no remote grant
+// names, is answered only for the app's.
 //
 // Input: one control byte, then the message as UTF-8.
 //   bits 0-1  0: the message as it is;
@@ -22,6 +25,8 @@
 #include "orvix/command_groups/app.hpp"
 #include "orvix/command_groups/event.hpp"
 #include "orvix/command_groups/path.hpp"
+#include "orvix/serving/origin.hpp"
+#include "orvix/wire/wire.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -240,9 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzText text(std::move(units), claimed, 1 + (control >> 4));
 
     std::vector<std::string> answers;
-    shell.bridge->on_message(
-        shell.window, "orvix://localhost", text,
-        [&answers](std::string answer) { answers.push_back(std::move(answer)); });
+    shell.bridge->on_message(shell.window, {}, text, [&answers](std::string answer) {
+        answers.push_back(std::move(answer));
+    });
     check(answers.size() == 1);
     const json reply = json::parse(answers.front(), nullptr, false);
     check(reply.is_object() && reply.size() == 2 && reply["ok"].is_boolean() &&
@@ -255,6 +260,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(text.wholes == 0 && reply["ok"] == false);
         if (led_by_key) {
             check(reply["value"] == "command request refused: longer than 256 MiB");
+        }
+    }
+    if (reply["ok"] == true && claimed <= orvix::kReadAtOnce) {
+        const auto message = orvix::parse_message(text.head(claimed));
+        if (message && message->request.command == "greet") {
+            check(orvix::is_app_origin(message->document));
         }
     }
     for (const orvix::EventDelivery& delivery : shell.delivered) {

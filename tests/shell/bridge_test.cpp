@@ -217,10 +217,18 @@ class RemotePageTest : public WebViewTest {
             const std::string page = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
                                      "Content-Length: 33\r\nConnection: close\r\n\r\n"
                                      "<!DOCTYPE html><title>far</title>";
+            // A redirect to the app's own address, which the engine refuses from a web page:
+            // it would show its error page instead.
+            const std::string redirect = "HTTP/1.1 302 Found\r\nLocation: orvix://localhost/#x\r\n"
+                                         "Content-Length: 0\r\nConnection: close\r\n\r\n";
             for (int client; (client = accept(server_, nullptr, nullptr)) >= 0;) {
-                char request[4096];
-                if (read(client, request, sizeof request) > 0 &&
-                    write(client, page.data(), page.size()) < 0) {
+                char request[4096] = {};
+                if (read(client, request, sizeof request - 1) <= 0) {
+                    break;
+                }
+                const std::string& answer =
+                    std::string_view(request).starts_with("GET /redir") ? redirect : page;
+                if (write(client, answer.data(), answer.size()) < 0) {
                     break;
                 }
                 ++served_;
@@ -286,6 +294,33 @@ TEST_F(RemotePageTest, TheAppsWindowStaysOnItsOwnPage) {
     }
     EXPECT_EQ(invoke("plugin:window|title"), ok("kavo"));
     EXPECT_EQ(invoke("greet", "{ name: 'near' }"), ok("Hello, near" + kGreeting));
+}
+
+// Loads that end in the engine's error page: a redirect to the app's own address, which the
+// engine refuses from a web page, and a server that is not there. The app's very page stays.
+TEST_F(RemotePageTest, NoErrorPageTakesTheAppsPlace) {
+    open(main_window());
+    const std::vector<std::string> ways = {
+        "location.href = " + json(remote_ + "redir").dump(),
+        "location.href = 'http://127.0.0.1:1/'",
+    };
+    for (const std::string& how : ways) {
+        ASSERT_EQ(eval("window.before = true; return true;"), true);
+        const int before = served_;
+        ASSERT_EQ(eval(how + "; return true;"), true) << how;
+        if (how.find("redir") != std::string::npos) {
+            for (int attempt = 0; attempt < 250 && served_ == before; ++attempt) {
+                eval("return true;");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_GT(served_, before) << how << ": the redirect was never asked for";
+        }
+        // Had an error page taken the frame, the page's own value would be gone within a
+        // moment.
+        EXPECT_EQ(wait_for("window.before === true", false), true) << how;
+        EXPECT_EQ(eval("return location.href;"), "orvix://localhost") << how;
+        EXPECT_EQ(invoke("greet", "{ name: 'near' }"), ok("Hello, near" + kGreeting)) << how;
+    }
 }
 
 } // namespace

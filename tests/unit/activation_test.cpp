@@ -62,5 +62,32 @@ TEST(Activation, TheIdTheWindowIsShownWith) {
     }
 }
 
+// Whoever is on the bus may send an id; only one a launcher could have made reaches the window
+// system.
+TEST(Activation, AnIdThatNoLauncherMakesIsNotTaken) {
+    const std::string longest(kLongestActivationId, 'a');
+    const struct {
+        std::string id;
+        bool taken;
+    } cases[] = {
+        {"gtk-launch-1234-host-kavo-0_TIME5", true},
+        {longest, true},
+        {longest + "a", false},
+        {std::string(20 << 20, 'a'), false},
+        {"id with spaces", false},
+        {"id\nnext", false},
+        {"id\x7f", false},
+        {"K\xC4\x81vo", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool wayland : {false, true}) {
+            EXPECT_EQ(activation_id({{"desktop-startup-id", c.id}}, wayland), c.taken ? c.id : "")
+                << c.id.substr(0, 40) << " " << wayland;
+        }
+        EXPECT_EQ(activation_id({{"activation-token", c.id}}, true), c.taken ? c.id : "")
+            << c.id.substr(0, 40);
+    }
+}
+
 } // namespace
 } // namespace orvix::platform::linux_desktop

@@ -158,6 +158,44 @@ TEST_F(BridgeMessageTest, AMessageWithoutTheKeyIsRefusedFromItsFirstBytesWhateve
     EXPECT_EQ(app_calls_, 0);
 }
 
+// The sender's origin is the document's that sent the message: the engine's word for it where
+// it gives one, else the address the document's bridge wrote; one rule decides what is the
+// app's, so a user name before the host changes nothing.
+TEST_F(BridgeMessageTest, TheSendersOriginIsTheSendingDocuments) {
+    struct Case {
+        const char* engine; // the address the backend gives, empty where it gives none
+        const char* url;    // what the message says, nullptr for no such field
+        bool greeted;
+    };
+    const Case cases[] = {
+        {"", "orvix://localhost/", true},
+        {"", "orvix://localhost", true},
+        {"", "orvix://u@localhost/#x", true},
+        {"", "about:blank", false},
+        {"", "http://127.0.0.1:9/", false},
+        {"", "orvix://localhost.far/", false},
+        {"", "orvix://localhost:1/", false},
+        {"", "data:text/html,orvix://localhost/", false},
+        {"", "", false},
+        {"", nullptr, false},
+        // The view may read the app's address while another document holds the frame.
+        {"about:blank", "orvix://localhost/", false},
+        {"orvix://u@localhost/", "about:blank", true},
+    };
+    const std::string greeted = encode_reply(success("Hello, x! You've been greeted from Kelm!"));
+    const std::string refused = encode_reply(failure("Command greet not allowed by ACL"));
+    for (const Case& c : cases) {
+        const std::string url = c.url ? R"(,"url":)" + nlohmann::json(c.url).dump() : "";
+        CountingText text(key_lead(kKey) + url +
+                          R"(,"cmd":"greet","callback":1,"error":2,"payload":{"name":"x"}})");
+        std::optional<std::string> answered;
+        bridge_.on_message(window_, c.engine, text,
+                           [&answered](std::string reply) { answered = std::move(reply); });
+        EXPECT_EQ(answered, c.greeted ? greeted : refused)
+            << "engine " << c.engine << ", url " << (c.url ? c.url : "(none)");
+    }
+}
+
 TEST_F(BridgeMessageTest, AMessageOverTheLimitIsRefusedUnreadAndOneAtTheLimitIsRead) {
     CountingText over(message("x"), kLongestMessage + 1);
     EXPECT_EQ(answer(over), encode_reply(too_long_reply()));

@@ -21,13 +21,15 @@ std::string nested(std::size_t levels, std::string_view inner = "") {
 // (which only the general reader takes).
 std::string envelope(std::string_view payload, std::string_view command = "c",
                      std::string_view key = "k") {
-    return R"({"key":")" + std::string(key) + R"(","cmd":")" + std::string(command) +
-           R"(","callback":1,"error":2,"payload":)" + std::string(payload) + "}";
+    return R"({"key":")" + std::string(key) + R"(","url":"orvix://localhost/","cmd":")" +
+           std::string(command) + R"(","callback":1,"error":2,"payload":)" + std::string(payload) +
+           "}";
 }
 std::string reordered(std::string_view payload, std::string_view command = "c",
                       std::string_view key = "k") {
     return R"({"payload":)" + std::string(payload) + R"(,"key":")" + std::string(key) +
-           R"(","error":2,"callback":1,"cmd":")" + std::string(command) + R"("})";
+           R"(","error":2,"url":"orvix://localhost/","callback":1,"cmd":")" + std::string(command) +
+           R"("})";
 }
 
 constexpr std::string_view kTooDeep = "malformed command request: nested deeper than 128 levels";
@@ -130,6 +132,7 @@ TEST(MessageReaders, AgreeOnTextsWhereTheyOnceDiffered) {
         if (fast && general) {
             EXPECT_EQ(fast->request.command, general->request.command);
             EXPECT_EQ(fast->key, general->key);
+            EXPECT_EQ(fast->document, general->document);
             EXPECT_EQ(fast->request.payload, general->request.payload);
         }
     }

@@ -50,6 +50,7 @@ function page({ reply = () => ({ ok: true, value: null }), transport = true } = 
     // Enough of a document for the window-drag support to install its listeners.
     Element: class Element { getAttribute() { return null; } },
     document: { addEventListener() {} },
+    location: { href: 'orvix://localhost/' },
   });
   vm.runInContext('var window = globalThis;', context);
   for (const script of sequence({ transport })) vm.runInContext(script, context);
@@ -74,8 +75,9 @@ test('invoke sends one message with the key and settles with the answer', async 
   await assert.rejects(p.run(`__ORVIX_INTERNALS__.invoke('Greet')`), (e) => e === 'Command Greet not found');
   assert.equal(p.sent.length, 2);
   const [first, second] = p.sent;
-  assert.deepEqual(Object.keys(first), ['key', 'cmd', 'callback', 'error', 'payload']);
+  assert.deepEqual(Object.keys(first), ['key', 'url', 'cmd', 'callback', 'error', 'payload']);
   assert.equal(first.key, KEY);
+  assert.equal(first.url, 'orvix://localhost/', "the document's address, read at its start");
   assert.deepEqual(first.payload, { name: 'Kāvo "q"' });
   assert.deepEqual(second.payload, {}, 'arguments default to an empty object');
   for (const m of p.sent) {

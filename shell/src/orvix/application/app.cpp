@@ -121,7 +121,7 @@ Result<Handler> Builder::make_handler(Runtime* workers) const {
 void run(Builder builder, ContextRoutine make_context) {
     Context context = make_context_on_own_thread(make_context);
     // A later launch shows the running instance's window instead of a window of its own.
-    const auto instance = platform::claim_instance(context.config.identifier);
+    auto instance = platform::claim_instance(context.config.identifier);
     if (instance.handed_over) {
         std::_Exit(0);
     }
@@ -130,6 +130,9 @@ void run(Builder builder, ContextRoutine make_context) {
         die(kMainThread, shell.error().where,
             "error while running orvix application: " + shell.error().message);
     }
+    // A launch while this one quits (which may wait for its pages) runs on its own: handed
+    // over, it would end with the instance that is going.
+    (*shell)->on_quit_started([&instance] { instance.hold.reset(); });
     const int code = run_to_end(std::move(*shell));
     // A direct exit: nothing else is cleaned up.
     std::_Exit(code);

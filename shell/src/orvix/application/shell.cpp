@@ -403,6 +403,9 @@ void Shell::quit_when_pages_settle() {
     if (settling_ && !settling_->done) {
         return; // on its way already
     }
+    if (const auto going = std::exchange(quit_started_, nullptr)) {
+        going();
+    }
     settling_ = std::make_shared<Settling>();
     settling_->pages = windows_.labels().size();
     loop_->run_after(kLongestWait, [this, settling = settling_] { settled(*settling); });

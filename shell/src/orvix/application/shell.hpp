@@ -49,6 +49,10 @@ class Shell {
     // The exit event for the services.
     void exit();
 
+    // Runs `going` once, when a quit starts waiting for the pages: what another launch must
+    // not find any more (the instance's name) goes before the wait.
+    void on_quit_started(std::function<void()> going) { quit_started_ = std::move(going); }
+
     platform::EventLoop& loop() { return *loop_; }
     // The app's handle on this run, as Builder::on_start gets it.
     RunningApp& running() { return *running_; }
@@ -104,6 +108,7 @@ class Shell {
     std::map<std::string, HangWatch, std::less<>> hangs_;
     std::uint64_t openings_ = 0;
     std::shared_ptr<Settling> settling_; // the latest quit waiting for the pages
+    std::function<void()> quit_started_;
     std::shared_ptr<EventRegistry> events_ = std::make_shared<EventRegistry>();
     std::shared_ptr<NativeListeners> native_listeners_ = std::make_shared<NativeListeners>();
     void run_event_scripts(const std::vector<EventDelivery>& deliveries);

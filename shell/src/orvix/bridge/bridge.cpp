@@ -3,6 +3,7 @@
 #include "orvix/assets.hpp"
 #include "orvix/bridge/dispatch.hpp"
 #include "orvix/bridge/run_key.hpp"
+#include "orvix/serving/origin.hpp"
 #include "orvix/wire/reply_encoding.hpp"
 #include "orvix/wire/wire.hpp"
 
@@ -11,14 +12,6 @@
 #include <utility>
 
 namespace orvix {
-
-bool is_local_page(std::string_view url) {
-    if (!url.starts_with(kPageOrigin)) {
-        return false;
-    }
-    url.remove_prefix(kPageOrigin.size());
-    return url.empty() || url[0] == '/' || url[0] == '?' || url[0] == '#';
-}
 
 Bridge::Bridge(platform::EventLoop& loop, const PermissionSet& acl, std::string key,
                const HandlerMap& groups, Handler app)
@@ -71,8 +64,12 @@ void Bridge::on_message(platform::Window& from, const std::string& page_url,
     Request request = std::move(message->request);
     request.window = from.label();
     request.webview = from.label(); // one web view per window, under the window's label
-    if (!is_local_page(page_url)) {
-        request.remote_url = page_url;
+    // The document that sent it, not whatever the view shows now: the engine's word for it
+    // where it gives one, else the address the document's own bridge wrote at its start. A
+    // message that names none is of no origin.
+    std::string sender = !page_url.empty() ? page_url : std::move(message->document);
+    if (!is_app_origin(sender)) {
+        request.remote_url = std::move(sender);
     }
     // A command answered before dispatch returns (greet, the queries) is answered here
     // directly; only the others wait in the pending table.

@@ -70,7 +70,4 @@ class Bridge {
     RefusalReport refusals_;
 };
 
-// Whether a page address belongs to the page origin the shell serves itself.
-bool is_local_page(std::string_view url);
-
 } // namespace orvix

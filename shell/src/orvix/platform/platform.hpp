@@ -94,7 +94,8 @@ struct KeyPress {
 
 // What a window tells the shell, always on the main thread.
 struct WindowEvents {
-    // A text the page's bridge posted, with the address of the page that sent it.
+    // A text the page's bridge posted, with the address of the document that sent it where
+    // the engine tells it (empty where it does not: the text then carries it).
     std::function<void(Window&, const std::string& page_url, const PostedText& text,
                        MessageReply reply)>
         message;

@@ -1,5 +1,7 @@
 #include "orvix/serving/origin.hpp"
 
+#include "orvix/assets.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -81,6 +83,10 @@ std::string allow_origin(std::string_view address) {
 bool main_frame_may_show(std::string_view window_address, std::string_view address) {
     const std::string own = allow_origin(window_address);
     return own != "null" && allow_origin(address) == own;
+}
+
+bool is_app_origin(std::string_view address) {
+    return main_frame_may_show(kPageOrigin, address);
 }
 
 } // namespace orvix

@@ -103,7 +103,7 @@ bool valid_utf8(std::string_view text) {
 } // namespace
 
 // The envelope exactly as the page's transport writes it:
-//   {"key":"…","cmd":"…","callback":N,"error":N,"payload":…}
+//   {"key":"…","url":"…","cmd":"…","callback":N,"error":N,"payload":…}
 // Anything else (escapes in the name, bytes, headers, another order) is left to the general
 // reader, and so is anything that reader would refuse.
 std::optional<ParsedMessage> read_envelope(std::string_view text) {
@@ -146,7 +146,8 @@ std::optional<ParsedMessage> read_envelope(std::string_view text) {
         return true;
     };
     ParsedMessage parsed;
-    if (!take(R"({"key":")") || !plain_string(parsed.key) || !take(R"(,"cmd":")") ||
+    if (!take(R"({"key":")") || !plain_string(parsed.key) || !take(R"(,"url":")") ||
+        !plain_string(parsed.document) || !take(R"(,"cmd":")") ||
         !plain_string(parsed.request.command) || !take(R"(,"callback":)") ||
         !number(parsed.callback) || !take(R"(,"error":)") || !number(parsed.error) ||
         !take(R"(,"payload":)") || !text.ends_with('}')) {
@@ -209,6 +210,12 @@ Result<ParsedMessage> read_message(std::string_view text) {
             return malformed("`key` must be a string");
         }
         parsed.key = std::move(key->get_ref<std::string&>());
+    }
+    if (const auto url = message.find("url"); url != message.end()) {
+        if (!url->is_string()) {
+            return malformed("`url` must be a string");
+        }
+        parsed.document = std::move(url->get_ref<std::string&>());
     }
 
     const auto payload = message.find("payload");

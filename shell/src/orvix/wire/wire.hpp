@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxArgumentDepth = 128;
 // and headers filled in; the receiver adds the labels and the page address.
 struct ParsedMessage {
     std::string key; // empty when the message carries none
+    // The address of the document that sent it, as that document's bridge wrote it at the
+    // document's start ("url"); empty when the message carries none.
+    std::string document;
     std::uint32_t callback = 0;
     std::uint32_t error = 0;
     Request request;

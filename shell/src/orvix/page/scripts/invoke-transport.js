@@ -17,8 +17,10 @@
   const indexOf = String.prototype.indexOf;
   const slice = String.prototype.slice;
   const apply = Reflect.apply;
-  // The key leads the message: the shell refuses a message from its first bytes.
-  const keyLead = '{"key":' + stringify(__ORVIX_KEY__);
+  // The key leads the message: the shell refuses a message from its first bytes. Then this
+  // document's address as it is before any page script runs: the shell takes the sender's
+  // origin from it, not from whatever the view shows by the time the message arrives.
+  const keyLead = '{"key":' + stringify(__ORVIX_KEY__) + ',"url":' + stringify(location.href);
 
   // An array or a byte buffer given as the whole argument travels as bytes; an array's items
   // become bytes the way a Uint8Array takes them.

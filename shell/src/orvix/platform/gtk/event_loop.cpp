@@ -2,6 +2,7 @@
 #include "orvix/platform/gtk/window.hpp"
 #include "orvix/platform/linux/main_thread.hpp"
 #include "orvix/platform/linux/sandbox.hpp"
+#include "orvix/platform/linux/sandbox_proof.hpp"
 #include "orvix/platform/linux/start_checks.hpp"
 #include "orvix/platform/linux/stored_data.hpp"
 
@@ -105,11 +106,27 @@ class MainQueue {
     bool closed_ = false;
 };
 
+// The page's process sees nothing of the user's files, where the system allows it; what it
+// runs without is said once.
+void settle_sandbox(WebKitWebContext* context, const linux_desktop::SandboxProof& proof) {
+    if (const std::string lines = linux_desktop::sandbox_proof_lines(proof); !lines.empty()) {
+        tell(lines);
+    }
+    if (!linux_desktop::no_sandbox_line(proof.needs) && !proof.refusal) {
+        if (proof.gone_accessibility_bus) {
+            linux_desktop::point_at_no_accessibility_bus();
+        }
+        gtk::leave_out_missing_accessibility_bus();
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+    }
+}
+
 class GtkEventLoop final : public EventLoop {
   public:
-    GtkEventLoop(Ref<WebKitWebContext> context, std::string data_folder, bool room_told)
-        : context_(std::move(context)), data_folder_(std::move(data_folder)),
-          room_told_(room_told) {}
+    GtkEventLoop(Ref<WebKitWebContext> context, std::string data_folder, bool room_told,
+                 std::unique_ptr<linux_desktop::SandboxProver> sandbox)
+        : context_(std::move(context)), data_folder_(std::move(data_folder)), room_told_(room_told),
+          sandbox_(std::move(sandbox)) {}
     ~GtkEventLoop() override { *alive_ = false; }
 
     int run(std::function<void()> on_ready) override {
@@ -145,6 +162,11 @@ class GtkEventLoop final : public EventLoop {
     Result<std::unique_ptr<Window>> create_window(const WindowConfig& config, WebViewSetup setup,
                                                   WindowEvents events) override {
         ORVIX_ASSERT_MAIN_THREAD();
+        // The first web view starts the first web process: the sandbox is settled before it.
+        if (sandbox_) {
+            settle_sandbox(context_.get(), sandbox_->answer());
+            sandbox_.reset();
+        }
         // A scheme is registered with the web context once, before the first page that
         // uses it loads.
         if (!setup.page_scheme.empty() && !schemes_.contains(setup.page_scheme)) {
@@ -234,6 +256,7 @@ class GtkEventLoop final : public EventLoop {
     Ref<WebKitWebContext> context_;
     std::string data_folder_;
     bool room_told_ = false;
+    std::unique_ptr<linux_desktop::SandboxProver> sandbox_; // until the first web view
     std::set<std::string, std::less<>> schemes_;
     bool quit_requested_ = false;
     int exit_code_ = 0;
@@ -265,10 +288,12 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // setting in the environment is kept.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     // The persistent data store: local storage survives a restart, and a full disk (the page
-    // never learns of storage errors, so the user is told here). Its room, and what the
-    // sandbox needs, are found while the toolkit opens.
+    // never learns of storage errors, so the user is told here). Its room is found, and the
+    // stored data kept, while the toolkit opens; the sandbox is proved meanwhile too, its
+    // answer needed only before the first web view.
     const gtk::String data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
     linux_desktop::StartChecks checks(data.get());
+    auto sandbox = std::make_unique<linux_desktop::SandboxProver>();
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("failed to initialize gtk: no display");
     }
@@ -276,8 +301,7 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
     // Both halves of the X11 class (the toolkit's start makes the second one capitalized).
     gdk_set_program_class(app_id.c_str());
     gtk_window_set_default_icon_name(name.c_str());
-    const linux_desktop::StartFindings found = checks.findings();
-    const Room room = found.room;
+    const Room room = checks.room();
     if (room != Room::enough) {
         tell(linux_desktop::no_room_line(room, data.get()));
     }
@@ -286,15 +310,8 @@ Result<std::unique_ptr<EventLoop>> open_event_loop(const std::string& name,
         "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
     auto context =
         Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(store.get()));
-    // The page's process sees nothing of the user's files, where the system allows it.
-    if (const auto line = linux_desktop::no_sandbox_line(found.sandbox)) {
-        tell(*line);
-    } else {
-        gtk::leave_out_missing_accessibility_bus();
-        webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    }
-    return std::unique_ptr<EventLoop>(
-        std::make_unique<GtkEventLoop>(std::move(context), data.get(), room != Room::enough));
+    return std::unique_ptr<EventLoop>(std::make_unique<GtkEventLoop>(
+        std::move(context), data.get(), room != Room::enough, std::move(sandbox)));
 }
 
 } // namespace orvix::platform

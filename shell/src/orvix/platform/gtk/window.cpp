@@ -143,10 +143,13 @@ GtkWebWindow::GtkWebWindow(const WindowConfig& config, WebViewSetup setup, Windo
                 }
             } else if (event == WEBKIT_LOAD_COMMITTED) {
                 window.handed_input_ = 0; // input from here on goes to the new page
+                window.keep_own_page();
             }
         },
         this));
     connections_.push_back(connect(view_.get(), "decide-policy", on_policy, this));
+    connections_.push_back(connect(view_.get(), "load-failed", on_load_failed, this));
+    connections_.push_back(connect(view_.get(), "drag-drop", on_drop, this));
     // The engine times the page's taking up of input itself, and reports a page that has
     // left it untaken for a few seconds; a script the shell sends is reported as it goes.
     // Asked of the page at the press itself, a script call upsets a move the compositor
@@ -242,6 +245,7 @@ void GtkWebWindow::release() {
 #endif
     quiet_report_.reset();
     ended_report_.reset();
+    own_page_load_.reset();
     message_turn_.reset();
     waiting_messages_.clear();
     if (view_) {
@@ -275,7 +279,6 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
         Slot{Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>(
                  webkit_script_message_reply_ref(reply)),
              Ref<JSCContext>::retain(jsc_value_get_context(message))});
-    const char* uri = webkit_web_view_get_uri(window.view_.get());
     constexpr std::size_t kLongMessage = std::size_t{1} << 20; // code units, or bytes
     MessageReply answer_page = [slot](std::string answer) {
         const Ref<JSCValue> value = Ref<JSCValue>::adopt(jsc_value_new_string_from_bytes(
@@ -307,11 +310,11 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* message,
     // long as the text itself), from the loop; the messages after it wait their turn.
     if (const JscText text(message);
         window.waiting_messages_.empty() && text.length() <= kLongMessage) {
-        window.events_.message(window, uri ? uri : "", text, std::move(answer_page));
+        // The engine does not say which document sent it; the message itself does.
+        window.events_.message(window, {}, text, std::move(answer_page));
         return TRUE;
     }
-    window.waiting_messages_.push_back(
-        {Ref<JSCValue>::retain(message), uri ? uri : "", std::move(answer_page)});
+    window.waiting_messages_.push_back({Ref<JSCValue>::retain(message), std::move(answer_page)});
     if (window.waiting_messages_.size() == 1) {
         window.schedule(window.message_turn_, g_idle_source_new(), next_message);
     }
@@ -325,7 +328,7 @@ gboolean GtkWebWindow::next_message(gpointer self) {
     const bool last = window.waiting_messages_.empty();
     // The last one takes the source along: released when this turn ends.
     const auto done = last ? std::move(window.message_turn_) : nullptr;
-    window.events_.message(window, next.page_url, JscText(next.text.get()), std::move(next.reply));
+    window.events_.message(window, {}, JscText(next.text.get()), std::move(next.reply));
     return last ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
@@ -347,6 +350,42 @@ gboolean GtkWebWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         return FALSE;
     }
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// A document that comes without a response (about:blank, one a script writes) is caught as it
+// commits, in the main frame only: the window's own page is loaded again in its place.
+void GtkWebWindow::keep_own_page() {
+    const auto& may_show = setup_.main_frame_may_show;
+    const char* uri = webkit_web_view_get_uri(view_.get());
+    if (!may_show || !may_show(setup_.url) || may_show(uri != nullptr ? uri : "")) {
+        return;
+    }
+    // From the loop, not inside the engine's own signal.
+    schedule(
+        own_page_load_, g_idle_source_new(), +[](gpointer self) -> gboolean {
+            auto& window = *static_cast<GtkWebWindow*>(self);
+            const auto done = std::move(window.own_page_load_);
+            webkit_web_view_load_uri(window.view_.get(), window.setup_.url.c_str());
+            return G_SOURCE_REMOVE;
+        });
+}
+
+// The engine's error page would replace the window's page, and it is of no origin of the
+// window's: a load that fails leaves the page the window shows as it is.
+gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                      gpointer self) {
+    return static_cast<GtkWebWindow*>(self)->setup_.main_frame_may_show ? TRUE : FALSE;
+}
+
+// Something dropped from another program (a link, a file, a text) would send the main frame
+// to it when the page does not take it; only drags within the page itself land.
+gboolean GtkWebWindow::on_drop(GtkWidget* view, GdkDragContext* drag, gint, gint, guint time,
+                               gpointer) {
+    if (gtk_drag_get_source_widget(drag) == view) {
+        return FALSE;
+    }
+    gtk_drag_finish(drag, FALSE, FALSE, time);
     return TRUE;
 }
 

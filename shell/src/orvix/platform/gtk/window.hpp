@@ -62,6 +62,9 @@ class GtkWebWindow final : public Window {
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
     static gboolean next_message(gpointer self);
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static gboolean on_drop(GtkWidget* view, GdkDragContext* drag, gint, gint, guint time,
+                            gpointer);
     static gboolean on_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                               WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -93,6 +96,7 @@ class GtkWebWindow final : public Window {
     void report_when_quiet();
     void request_fullscreen(bool fullscreen);
     bool is_fullscreen() const; // as the window manager has made it
+    void keep_own_page();
     void report_maximized();
     // Tells the shell that the page has something to take up: a script, input.
     void sent_to_page();
@@ -125,13 +129,13 @@ class GtkWebWindow final : public Window {
     // A page's messages not read yet: a long one, and those that came after it.
     struct WaitingMessage {
         Ref<JSCValue> text;
-        std::string page_url;
         MessageReply reply;
     };
     std::deque<WaitingMessage> waiting_messages_;
     Owned<GSource, drop_source> message_turn_;   // reads the next waiting message
     Owned<GSource, drop_source> quiet_report_;   // pending report_when_quiet()
     Owned<GSource, drop_source> ended_report_;   // the web process's end, not yet reported
+    Owned<GSource, drop_source> own_page_load_;  // the window's page, loaded again
     Owned<GdkEvent, gdk_event_free> last_press_; // the latest main-button press on the web view
     std::uint64_t handed_input_ = 0;             // see handed_input()
     bool button_held_ = false;

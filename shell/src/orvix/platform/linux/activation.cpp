@@ -1,5 +1,7 @@
 #include "orvix/platform/linux/activation.hpp"
 
+#include <algorithm>
+
 namespace orvix::platform::linux_desktop {
 namespace {
 
@@ -18,6 +20,11 @@ std::string_view find(const PlatformData& data, std::string_view name) {
         }
     }
     return {};
+}
+
+bool acceptable_id(std::string_view id) {
+    return id.size() <= kLongestActivationId &&
+           std::ranges::all_of(id, [](char c) { return c > ' ' && c <= '~'; });
 }
 
 } // namespace
@@ -57,12 +64,13 @@ PlatformData launch_platform_data(const char* activation_token, const char* star
 }
 
 std::string activation_id(const PlatformData& data, bool wayland) {
+    std::string_view id = find(data, kStartupId);
     if (wayland) {
         if (const auto token = find(data, kToken); !token.empty()) {
-            return std::string(token);
+            id = token;
         }
     }
-    return std::string(find(data, kStartupId));
+    return acceptable_id(id) ? std::string(id) : std::string();
 }
 
 } // namespace orvix::platform::linux_desktop

@@ -4,6 +4,7 @@
 // a launch does with the bus's answer, where the app's object lives, and the activation data a
 // later launch hands to the running one (freedesktop's org.freedesktop.Application).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,9 +34,14 @@ using PlatformData = std::vector<std::pair<std::string, std::string>>;
 // Wayland activation token and the X11 startup id, which carries the launch's timestamp.
 PlatformData launch_platform_data(const char* activation_token, const char* startup_id);
 
+// The longest activation token or startup id taken: launchers' ids are a few dozen characters.
+inline constexpr std::size_t kLongestActivationId = 256;
+
 // The id the running instance shows its window with: on Wayland the activation token (or a
 // startup id, which launchers there fill with the token), on X11 the startup id; empty when
-// none came.
+// none came, or when the one that came is longer than kLongestActivationId or holds anything
+// but printable ASCII without spaces (any bus client may send one, and it goes on to the
+// window system as it is).
 std::string activation_id(const PlatformData& data, bool wayland);
 
 } // namespace orvix::platform::linux_desktop

@@ -11,6 +11,7 @@ set(orvix_linux_sources
   ${CMAKE_CURRENT_LIST_DIR}/input/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/shortcut_character.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sandbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sandbox_proof.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stored_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp)

@@ -1,12 +1,9 @@
 #pragma once
 
-// What the system is asked before the web context is made: the data folder's room (and the
-// stored data kept or put back accordingly) and what the web process's sandbox needs. Neither
-// touches the toolkit, and together they cost a few milliseconds (the sandbox's probe forks a
-// process that has the engine's libraries mapped), so they run on a thread of their own while
-// the toolkit opens, off the way to the first frame.
+// What the system is asked before the web context is made: the data folder's room, and the
+// stored data kept or put back accordingly. It touches no toolkit, so it runs on a thread of
+// its own while the toolkit opens, off the way to the first frame.
 
-#include "orvix/platform/linux/sandbox.hpp"
 #include "orvix/platform/linux/stored_data.hpp"
 
 #include <future>
@@ -14,20 +11,15 @@
 
 namespace orvix::platform::linux_desktop {
 
-struct StartFindings {
-    Room room = Room::enough;
-    SandboxNeeds sandbox;
-};
-
-// Asks both for `data_folder` (a path, since the environment is not read off the main thread).
+// Asks for `data_folder` (a path, since the environment is not read off the main thread).
 class StartChecks {
   public:
     explicit StartChecks(std::string data_folder);
-    // Waits for both, once.
-    StartFindings findings();
+    // Waits for the answer, once.
+    Room room();
 
   private:
-    std::future<StartFindings> findings_;
+    std::future<Room> room_;
 };
 
 } // namespace orvix::platform::linux_desktop

@@ -23,6 +23,10 @@ constexpr unsigned long long kRoomNeeded = 256 * 1024;
 } // namespace
 
 Room room_in(const std::string& folder) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)) && !fs::exists(folder, error)) {
+        return Room::dangling;
+    }
     fs::path at(folder);
     struct statvfs about {};
     while (statvfs(at.c_str(), &about) != 0) {
@@ -40,6 +44,10 @@ Room room_in(const std::string& folder) {
 }
 
 std::string no_room_line(Room room, const std::string& folder) {
+    if (room == Room::dangling) {
+        return "orvix: the data folder " + folder +
+               " is a symbolic link to nothing: what the app stores is not kept\n";
+    }
     return "orvix: the data folder " + folder +
            (room == Room::read_only ? " is read-only" : " is full") +
            ": what the app stores now is not kept, and what it stored before stays\n";
@@ -62,10 +70,10 @@ KeepPlan plan_keeping(std::span<const std::string> names, Room room) {
             plan.restore.emplace_back(name, original); // removed by the engine since
             databases.push_back(std::move(original));
         } else {
-            plan.drop.push_back(name); // the engine kept it or wrote it back
+            plan.drop.push_back(name); // linked again below: the engine may have made it anew
         }
     }
-    if (room == Room::full) {
+    if (room == Room::enough || room == Room::full) {
         for (const std::string& name : databases) {
             plan.keep.emplace_back(name, name + std::string(kKept));
         }
@@ -81,7 +89,17 @@ void keep_stored_data(const std::string& data_folder, Room room) {
          entry.increment(error)) {
         names.push_back(entry->path().filename().string());
     }
-    const KeepPlan plan = plan_keeping(names, room);
+    KeepPlan plan = plan_keeping(names, room);
+    // A link that is still the database itself stays as it is: made again, it would be gone
+    // for good if the new link failed.
+    std::erase_if(plan.keep, [&](const auto& keep) {
+        const auto& [original, kept] = keep;
+        if (!fs::equivalent(folder / original, folder / kept, error)) {
+            return false;
+        }
+        std::erase(plan.drop, kept);
+        return true;
+    });
     for (const auto& [kept, original] : plan.restore) {
         fs::rename(folder / kept, folder / original, error);
     }
