@@ -1,4 +1,5 @@
 #include "orvix/args.hpp"
+#include "orvix/page/scripts.hpp"
 #include "web_view.hpp"
 
 #include <csignal>
@@ -367,6 +368,34 @@ TEST_F(WindowOpsTest, SideButtonClicksReachThePageAsPressAndRelease) {
             EXPECT_EQ(all[i], expected) << c.xdotool << ", event " << i;
         }
     }
+}
+
+// A quit waits until the page has seen each release its window handed it. A page that cancels
+// "pointerdown" is sent no "mouseup" for that press: the release still counts as seen once
+// it has reached the page, or every quit after a click would wait out its whole bound.
+TEST_F(WindowOpsTest, AReleaseCountsAsSeenWhenThePageCancelsItsPointerDown) {
+    const Geometry window = geometry();
+    ASSERT_FALSE(window.id.empty()) << "no window titled kavo";
+    ASSERT_EQ(eval("window.releases = 0; window.mouseups = 0;"
+                   "addEventListener('pointerdown', (e) => e.preventDefault(), true);"
+                   "addEventListener('pointerup', () => { releases += 1; });"
+                   "addEventListener('mouseup', () => { mouseups += 1; });"
+                   "return true;"),
+              true);
+    std::system(("xdotool mousemove " + std::to_string(window.x + 100) + " " +
+                 std::to_string(window.y + 500) + " click 1")
+                    .c_str());
+    ASSERT_EQ(wait_for("releases", 1), 1);
+    EXPECT_EQ(eval("return mouseups;"), 0); // the engine kept the mouse event from the page
+    EXPECT_EQ(window_->handed_input(), 1U);
+    json seen;
+    window_->evaluate_in_shell_world(
+        std::string(kInputSeenQuestion), [&](Result<std::string> result) {
+            seen = result ? json::parse(*result) : json{{"error", result.error().message}};
+            shell_->loop().quit(0);
+        });
+    shell_->loop().run([] {});
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(WindowOpsTest, SideButtonsStepThroughHistoryOnceUnlessThePagePreventsIt) {
