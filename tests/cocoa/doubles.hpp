@@ -40,6 +40,7 @@ struct WebViewRecord {
     std::vector<std::string> user_scripts; // in the page's world
     std::map<std::string, std::vector<std::string>> world_scripts; // in named worlds
     double page_zoom = 1;
+    int drops_taken = 0; // drops WebKit took, and would have loaded
 };
 // How often a data store was asked to remove everything it keeps.
 int data_store_clears();

@@ -417,6 +417,20 @@ static std::string world_name(WKContentWorld* world) {
 - (BOOL)acceptsFirstResponder {
     return YES;
 }
+// WebKit takes a link or a file dropped on the view, and loads it in the main frame.
+- (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
+    (void)sender;
+    return NSDragOperationCopy;
+}
+- (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
+    (void)sender;
+    return NSDragOperationCopy;
+}
+- (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
+    (void)sender;
+    states()[self].record.drops_taken += 1;
+    return YES;
+}
 - (void)setNavigationDelegate:(id<WKNavigationDelegate>)navigationDelegate {
     states()[self].navigation_delegate = navigationDelegate;
 }

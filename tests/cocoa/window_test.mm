@@ -506,6 +506,53 @@ TEST_F(WindowTest, ANewPageLoadingIsReported) {
     EXPECT_EQ(heard_->events, (std::vector<std::string>{"load started"}));
 }
 
+} // namespace
+} // namespace orvix
+
+// What AppKit tells a view of a drag over it: where it came from (nil: another program).
+@interface DragFrom : NSObject {
+    id _source;
+}
+- (instancetype)initWithSource:(id)source;
+- (id)draggingSource;
+@end
+@implementation DragFrom
+- (instancetype)initWithSource:(id)source {
+    if ((self = [super init])) {
+        _source = source;
+    }
+    return self;
+}
+- (id)draggingSource {
+    return _source;
+}
+@end
+
+namespace orvix {
+namespace {
+
+// A link or file from another program would replace the app's page: the view turns it away
+// before WebKit sees it, and a drag that began in the app itself still lands.
+TEST_F(WindowTest, OnlyADragThatBeganInTheAppLandsOnThePage) {
+    open();
+    struct Case {
+        bool from_this_app;
+        NSDragOperation entered;
+        bool performed;
+    };
+    for (const Case c :
+         {Case{false, NSDragOperationNone, false}, Case{true, NSDragOperationCopy, true}}) {
+        DragFrom* drag = [[DragFrom alloc] initWithSource:c.from_this_app ? web_view() : nil];
+        const auto info = (id<NSDraggingInfo>)drag;
+        const int taken = doubles::record(web_view()).drops_taken;
+        EXPECT_EQ([web_view() draggingEntered:info], c.entered) << c.from_this_app;
+        EXPECT_EQ([web_view() draggingUpdated:info], c.entered) << c.from_this_app;
+        EXPECT_EQ([web_view() performDragOperation:info] == YES, c.performed) << c.from_this_app;
+        EXPECT_EQ(doubles::record(web_view()).drops_taken - taken, c.performed ? 1 : 0);
+        [drag release];
+    }
+}
+
 // AppKit never reports a window without a title bar zoomed; the backend keeps the state.
 // GNUstep's window manager places a borderless window where it is told, as AppKit does.
 TEST_F(WindowTest, ToggledTwiceTheWindowIsMaximizedThenRestoredAndBothAreReported) {

@@ -1237,6 +1237,20 @@ Result<std::unique_ptr<Window>> make_window(const WindowConfig& config, WebViewS
     }
 }
 
+// A link or file dropped from another program would be loaded in the main frame, in place of
+// the app's page: only a drag that began in this app (AppKit names its source) lands.
+- (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
+    return [sender draggingSource] != nil ? [super draggingEntered:sender] : NSDragOperationNone;
+}
+
+- (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
+    return [sender draggingSource] != nil ? [super draggingUpdated:sender] : NSDragOperationNone;
+}
+
+- (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
+    return [sender draggingSource] != nil && [super performDragOperation:sender];
+}
+
 // AppKit tells each view when the appearance it inherits changes (macOS 10.14 and later).
 - (void)viewDidChangeEffectiveAppearance {
     if (_owner != nullptr) {
