@@ -25,7 +25,7 @@ function world() {
     seen: () => vm.runInContext('__ORVIX_INPUT_SEEN__()', realm),
     fire(type, fields) {
       for (const entry of listeners.filter((l) => l.type === type)) {
-        entry.listener({ type, isTrusted: true, button: 0, ...fields });
+        entry.listener({ type, isTrusted: true, button: 0, pointerType: 'mouse', ...fields });
       }
     },
   };
@@ -34,25 +34,27 @@ function world() {
 test('listens for releases and key presses in the capture phase only', () => {
   const { listeners } = world();
   assert.deepEqual(listeners.map((l) => [l.type, l.capture]),
-    [['mouseup', true], ['keydown', true]]);
+    [['pointerup', true], ['keydown', true]]);
 });
 
 test('counts main-button releases and key presses the user made', () => {
   const page = world();
   assert.equal(page.seen(), 0);
-  page.fire('mouseup', {});
+  page.fire('pointerup', {});
+  page.fire('pointerup', { pointerType: 'pen' });
   page.fire('keydown', {});
   page.fire('keydown', { button: undefined });
-  assert.equal(page.seen(), 3);
+  assert.equal(page.seen(), 4);
 });
 
-test('leaves out other buttons and events a script dispatched', () => {
+test('leaves out other buttons, touches and events a script dispatched', () => {
   const page = world();
-  page.fire('mouseup', { button: 1 });
-  page.fire('mouseup', { button: 2 });
-  page.fire('mouseup', { isTrusted: false });
+  page.fire('pointerup', { button: 1 });
+  page.fire('pointerup', { button: 2 });
+  page.fire('pointerup', { pointerType: 'touch' });
+  page.fire('pointerup', { isTrusted: false });
   page.fire('keydown', { isTrusted: false });
   assert.equal(page.seen(), 0);
-  page.fire('mouseup', {});
+  page.fire('pointerup', {});
   assert.equal(page.seen(), 1);
 });
