@@ -46,8 +46,9 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME e2e_package
            COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/package_test.sh
                    ${CMAKE_BINARY_DIR})
-  # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
-  foreach(name keys hover accessibility single_instance)
+  # The keyboard, the hovered icon's colour in both schemes, the app read through AT-SPI, and
+  # what Orca says of it.
+  foreach(name keys hover accessibility orca single_instance)
     add_test(NAME e2e_${name}
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)

@@ -78,7 +78,10 @@ test('the title-bar buttons are buttons named Minimize, Maximize and Close, thei
     { domId: 'titlebar-maximize', name: 'Maximize' },
     { domId: 'titlebar-close', name: 'Close' },
   ]);
-  const icons = tree.filter((node) => ['image', 'graphics-symbol', 'graphics-document', 'SvgRoot'].includes(node.role));
+  // Inside the shell the number is an image named by it (see the page); the icons are not.
+  const icons = tree.filter(
+    (node) => ['image', 'graphics-symbol', 'graphics-document', 'SvgRoot'].includes(node.role) && !/^\d+$/.test(node.name),
+  );
   assert.deepEqual(icons, []);
 
   // Where the bar is hidden, as in a plain browser, so are its buttons.
