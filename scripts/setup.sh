@@ -32,6 +32,9 @@ test_packages=(
   at-spi2-core python3-gi gir1.2-atspi-2.0
   # another program's drag source, for a drop onto the window
   gir1.2-gtk-3.0
+  # Debian's screen reader, whose debug file tells what it says, and the registry's D-Bus
+  # client that tells when it listens
+  orca libglib2.0-bin
   # the Wayland suite: a headless compositor, its screenshots and virtual keyboard, a JSON
   # reader for its window tree, and the client library for the virtual pointer
   sway grim wtype jq libwayland-dev

@@ -59,8 +59,9 @@ if(ORVIX_LINUX_DESKTOP)
   add_test(NAME package_development_refused
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/development_package_test.sh
                    ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/development_package)
-  # The keyboard, the hovered icon's colour in both schemes, and the app read through AT-SPI.
-  foreach(name keys hover accessibility single_instance)
+  # The keyboard, the hovered icon's colour in both schemes, the app read through AT-SPI, and
+  # what Orca says of it.
+  foreach(name keys hover accessibility orca single_instance)
     add_test(NAME e2e_${name}
              COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${name}_test.sh
                      $<TARGET_FILE:kavo>)

@@ -78,7 +78,10 @@ test('the title-bar buttons are buttons named Minimize, Maximize and Close, thei
     { domId: 'titlebar-maximize', name: 'Maximize' },
     { domId: 'titlebar-close', name: 'Close' },
   ]);
-  const icons = tree.filter((node) => ['image', 'graphics-symbol', 'graphics-document', 'SvgRoot'].includes(node.role));
+  // Inside the shell the number is an image named by it (see the page); the icons are not.
+  const icons = tree.filter(
+    (node) => ['image', 'graphics-symbol', 'graphics-document', 'SvgRoot'].includes(node.role) && !/^\d+$/.test(node.name),
+  );
   assert.deepEqual(icons, []);
 
   // Where the bar is hidden, as in a plain browser, so are its buttons.
@@ -181,6 +184,33 @@ test('a new number is announced politely and alone; the range label is read whil
   await shown(1011, 'label shown by a drag');
   await pressed.release();
   await assertLiveRegions(page, [{ ...number, text: '456' }, hidden], 'label hidden by the release');
+});
+
+// Orca 43 reads WebKitGTK pages without live regions but speaks what takes the focus: inside
+// the shell on Linux each new number takes it, as an image named by the number. Elsewhere the
+// focus stays where it was and the region alone speaks.
+test('inside the shell on Linux a new number takes the focus, named by it; elsewhere it does not', async () => {
+  const focused = (page) =>
+    page.evaluate(() => {
+      const element = document.activeElement;
+      return { id: element.id || null, role: element.getAttribute('role'), name: element.getAttribute('aria-label'), in: element.parentElement?.id || null };
+    });
+  const page = await browser.open({ hosts: [shellHost], random: [4_000_000_123, 4_000_000_456, 4_000_000_789] });
+  await page.waitForFunction(() => document.activeElement !== document.body);
+  assert.deepEqual(await focused(page), { id: null, role: 'img', name: '123', in: 'number-display' }, 'first number');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.activeElement.getAttribute('aria-label') === '456');
+  assert.deepEqual(await focused(page), { id: null, role: 'img', name: '456', in: 'number-display' }, 'a new number');
+  // A click draws too; Tab from the number still reaches the title bar's first button.
+  await click(page);
+  await page.waitForFunction(() => document.activeElement.getAttribute('aria-label') === '789');
+  await page.keyboard.press('Tab');
+  assert.equal((await focused(page)).id, 'titlebar-minimize', 'Tab after a draw');
+
+  const plain = await browser.open({ random: [4_000_000_123, 4_000_000_456] });
+  await plain.keyboard.press('Space');
+  await plain.waitForFunction(() => document.getElementById('number-display').textContent === '456');
+  assert.deepEqual(await focused(plain), { id: null, role: null, name: null, in: null }, 'a plain browser');
 });
 
 test('what makes the page readable changes nothing that is drawn, with the bar or without it', async () => {
