@@ -322,14 +322,18 @@ await_request() { # <name> <count before>
   until [ "$(request_count "$1")" -gt "$2" ] || [ $SECONDS -ge $deadline ]; do sleep 0.02; done
   sleep 0.05
 }
-# Waits until the app has had the compositor's answer to its last <name> request, a configure
-# after it (at most 10 s): until then its own idea of the window's state is the one before.
-await_answer() { # <name>
+# Waits until the app has had the compositor's answer to its last unset_fullscreen request (at
+# most 10 s): a configure after it whose list of states is shorter than the one the request was
+# made in (full screen gone from it). Until then the app's own idea of the window's state is
+# the one before. A configure may come after the request that the compositor sent before it
+# took the request, with the old states, so any configure is not enough.
+await_fullscreen_left() {
   local deadline=$((SECONDS + 10))
-  until awk -v name="$1" '
-      $0 ~ "xdg_toplevel@[0-9]+\\." name "\\(" { asked = 1; answered = 0; next }
-      asked && /xdg_toplevel@[0-9]+\.configure\(/ { answered = 1 }
-      END { exit !answered }' "$work/err" || [ $SECONDS -ge $deadline ]; do
+  until awk '
+      /xdg_toplevel@[0-9]+\.configure\(/ { match($0, /array\[[0-9]+\]/); states = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+      /xdg_toplevel@[0-9]+\.unset_fullscreen\(/ { asked = 1; left = 0; before = states; next }
+      asked && /xdg_toplevel@[0-9]+\.configure\(/ && states < before { left = 1 }
+      END { exit !left }' "$work/err" || [ $SECONDS -ge $deadline ]; do
     sleep 0.02
   done
 }
@@ -548,16 +552,16 @@ check "maximize button twice: the window's size back" "$home" "$(size)"
 # ends where it began, the app having asked for both or, for a press that came while a request
 # was still on its way, for neither: read once the app has held its requests for longer than
 # it holds one back (2 s) and the window holds still. The pair is pressed once the app has had
-# the answer to the toggle before: the compositor may show the window restored before the app
-# has read that it is, and a press read against the state before would ask to leave full
-# screen again.
+# the compositor's word that the toggle before left full screen: the compositor may show the
+# window restored before the app has read that it is, and a press read against the state
+# before would ask to leave full screen again.
 key F11
 wait_check "F11: full screen" 1 fullscreen
 wait_check "F11: the output's size" "${layout_width}x$layout_height" size
 key F11
 wait_check "F11 again: not full screen" 0 fullscreen
 wait_check "F11 again: the window's size" "$home" size
-await_answer unset_fullscreen
+await_fullscreen_left
 asked=$(requests set_fullscreen unset_fullscreen)
 key F11 F11
 pair=$(settled 2.5 requests set_fullscreen unset_fullscreen)
