@@ -174,11 +174,15 @@ class FuzzText final : public orvix::platform::PostedText {
 
 // A folder of its own on PATH whose xdg-open does nothing, an empty folder as the
 // applications' data, and a session bus that cannot be reached: the opener's launches and the
-// file manager's call stay in this process's reach.
+// file manager's call stay in this process's reach. The folder goes when the process exits.
 void shut_the_desktop_out() {
     char made[] = "/tmp/orvix-bridge-fuzz-XXXXXX";
     check(mkdtemp(made) != nullptr);
-    const std::filesystem::path folder(made);
+    static const std::filesystem::path folder(made);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     std::filesystem::create_symlink("/bin/true", folder / "xdg-open");
     setenv("PATH", (folder.string() + ":/usr/bin:/bin").c_str(), 1);
     setenv("XDG_DATA_HOME", made, 1);
