@@ -1,13 +1,21 @@
 // libFuzzer target: a page message through the bridge's own message handling
-// (Bridge::on_message, as the backend calls it), under Kāvo's permission set, into the groups
-// that need no window (path, event, app) and the greeting. The message comes as a posted text
-// that behaves as the engine's does: its length in UTF-16 code units, a head read on its own,
-// the whole read in slices that never cut a surrogate pair. Every message is answered exactly
-// once, with JSON text the page can read; a long one without the key at its lead, and one
-// longer than the longest taken, are never read whole. The sender's address is the one the
-// message itself carries (its "url", as the WebKitGTK backend hands it), so the app's origin,
-// a remote one, none and a missing one all come from the input; greet, which no remote grant
-// names, is answered only for the app's.
+// (Bridge::on_message, as the backend calls it), under Kāvo's permission set, into every group
+// Kāvo registers (path, event, app, window, webview, opener) and the greeting. The message
+// comes as a posted text that behaves as the engine's does: its length in UTF-16 code units, a
+// head read on its own, the whole read in slices that never cut a surrogate pair. The sender's
+// address is the one the message itself carries (its "url", as the WebKitGTK backend hands
+// it), so the app's origin, a remote one, none and a missing one all come from the input.
+//
+// The commands act on a stand-in window, and what the runtime's workers post to the main
+// thread is run here, as the toolkit's loop would, until the message is answered (bounded):
+// so the answers that wait in the bridge's pending table are reached too. The opener's
+// launches reach a stand-in default handler that does nothing; no application, file manager
+// or session bus is found.
+//
+// What must hold: every message is answered exactly once, with JSON text the page can read; a
+// long one without the key at its lead, and one longer than the longest taken, are never read
+// whole; a page that is not the app's is answered nothing but refusals (Kāvo grants a remote
+// page nothing); a refused command leaves the window as it was.
 //
 // Input: one control byte, then the message as UTF-8.
 //   bits 0-1  0: the message as it is;
@@ -19,17 +27,24 @@
 
 #include "context.hpp"
 #include "greet.hpp"
-#include "idle_window.hpp"
 #include "orvix/bridge/bridge.hpp"
 #include "orvix/bridge/run_key.hpp"
 #include "orvix/command_groups/app.hpp"
 #include "orvix/command_groups/event.hpp"
 #include "orvix/command_groups/path.hpp"
+#include "orvix/command_groups/window.hpp"
+#include "orvix/opener/group.hpp"
 #include "orvix/serving/origin.hpp"
 #include "orvix/wire/wire.hpp"
+#include "orvix/workers/runtime.hpp"
+#include "posting_loop.hpp"
+#include "stand_in_window.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,44 +172,48 @@ class FuzzText final : public orvix::platform::PostedText {
     std::size_t slice_;
 };
 
-class FuzzLoop final : public orvix::platform::EventLoop {
-  public:
-    int run(std::function<void()>) override { return 0; }
-    void quit(int) override {}
-    void on_system_quit(std::function<void()>, std::function<void(int)>) override {}
-    orvix::Result<std::unique_ptr<orvix::platform::Window>>
-    create_window(const orvix::WindowConfig&, orvix::platform::WebViewSetup,
-                  orvix::platform::WindowEvents) override {
-        return orvix::fail("no windows here");
-    }
-    std::vector<orvix::platform::Monitor> monitors() const override { return {}; }
-    std::optional<orvix::platform::Monitor> primary_monitor() const override { return {}; }
-    std::optional<orvix::platform::Monitor> monitor_at(orvix::platform::Point) const override {
-        return {};
-    }
-    orvix::platform::Point cursor_position() const override { return {}; }
-    // Only a responder on another thread posts; these groups answer on the calling one.
-    void post_to_main(std::function<void()>) override {}
-    void run_after(std::chrono::milliseconds, std::function<void()>) override {}
-    void install_menu(const orvix::Menu&) override {}
-};
+// A folder of its own on PATH whose xdg-open does nothing, an empty folder as the
+// applications' data, and a session bus that cannot be reached: the opener's launches and the
+// file manager's call stay in this process's reach. The folder goes when the process exits.
+void shut_the_desktop_out() {
+    char made[] = "/tmp/orvix-bridge-fuzz-XXXXXX";
+    check(mkdtemp(made) != nullptr);
+    static const std::filesystem::path folder(made);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    std::filesystem::create_symlink("/bin/true", folder / "xdg-open");
+    setenv("PATH", (folder.string() + ":/usr/bin:/bin").c_str(), 1);
+    setenv("XDG_DATA_HOME", made, 1);
+    setenv("XDG_DATA_DIRS", made, 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder / "no-bus").string()).c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
 
 struct Core {
     orvix::Context context;
     orvix::HandlerMap groups;
     orvix::Handler app; // Kāvo's table
-    std::vector<orvix::EventDelivery> delivered;
-    FuzzLoop loop;
-    std::unique_ptr<orvix::Bridge> bridge;
-    orvix::testing::IdleWindow window{"main"};
+    std::vector<orvix::EventDelivery> delivered{};
+    orvix::fuzzing::PostingLoop loop{};
+    orvix::Windows windows{};
+    orvix::fuzzing::StandInWindow* window = nullptr;
+    int windows_made = 0, windows_destroyed = 0;
+    std::unique_ptr<orvix::Bridge> bridge{};
+    orvix::Runtime runtime{}; // last, so its workers stop before what their tasks point into
 };
 
 Core& core() {
     static Core* made = [] {
+        shut_the_desktop_out();
         auto context = kavo::make_context();
         check(context.has_value());
-        auto* core = new Core{
-            *std::move(context), {}, orvix::command_table(kavo::commands()), {}, {}, nullptr};
+        auto* core = new Core{*std::move(context), {}, orvix::command_table(kavo::commands())};
+        auto window = std::make_unique<orvix::fuzzing::StandInWindow>("main");
+        core->window = window.get();
+        check(core->windows.add(std::move(window), orvix::WindowConfig{}).has_value());
         orvix::KnownDirectories directories;
         directories.home = "/home/u";
         directories.data = "/home/u/.local/share";
@@ -207,6 +226,21 @@ Core& core() {
                                                                  std::move(deliveries);
                                                          }));
         core->groups.emplace("app", orvix::app_group(core->context.config, core->context.package));
+        // Windows described are counted, not made; one destroyed stays, so every input finds
+        // the same window.
+        const orvix::WindowLifecycle lifecycle{
+            [core](const nlohmann::json&) -> orvix::Result<void> {
+                ++core->windows_made;
+                return {};
+            },
+            [core](const std::string&) { ++core->windows_destroyed; }};
+        core->groups.emplace(
+            "window", orvix::window_group(core->windows, core->loop, core->runtime, lifecycle));
+        core->groups.emplace(
+            "webview", orvix::webview_group(core->windows, core->loop, core->runtime, lifecycle));
+        core->groups.emplace("opener", orvix::opener::group(*core->context.permissions,
+                                                            core->runtime, directories, {},
+                                                            orvix::opener::Desktop::freedesktop));
         core->bridge = std::make_unique<orvix::Bridge>(core->loop, *core->context.permissions,
                                                        std::string(kKey), core->groups, core->app);
         return core;
@@ -244,10 +278,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const FuzzText text(std::move(units), claimed, 1 + (control >> 4));
 
+    const int acted = shell.window->acted;
+    const int made = shell.windows_made, destroyed = shell.windows_destroyed;
     std::vector<std::string> answers;
-    shell.bridge->on_message(shell.window, {}, text, [&answers](std::string answer) {
+    shell.bridge->on_message(*shell.window, {}, text, [&answers](std::string answer) {
         answers.push_back(std::move(answer));
     });
+    // A worker's answer comes through the main thread's queue, and what it handed over before
+    // it is run by then; an answer still missing after this long is lost.
+    check(shell.loop.run_posted([&answers] { return !answers.empty(); }, std::chrono::seconds(5)));
     check(answers.size() == 1);
     const json reply = json::parse(answers.front(), nullptr, false);
     check(reply.is_object() && reply.size() == 2 && reply["ok"].is_boolean() &&
@@ -262,11 +301,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(reply["value"] == "command request refused: longer than 256 MiB");
         }
     }
-    if (reply["ok"] == true && claimed <= orvix::kReadAtOnce) {
+    if (reply["ok"] == true) {
         const auto message = orvix::parse_message(text.head(claimed));
-        if (message && message->request.command == "greet") {
-            check(orvix::is_app_origin(message->document));
-        }
+        check(message && orvix::is_app_origin(message->document));
+    } else {
+        check(shell.window->acted == acted && shell.windows_made == made &&
+              shell.windows_destroyed == destroyed);
     }
     for (const orvix::EventDelivery& delivery : shell.delivered) {
         check(delivery.webview == "main" && delivery.script.ends_with("]);"));
