@@ -1,4 +1,3 @@
-#include "orvix/page/scripts.hpp"
 #include "web_view.hpp"
 
 namespace orvix::testing {
@@ -47,14 +46,7 @@ TEST_F(WebViewTest, PageCanNeitherReadNorFakeTheShellsInputCount) {
                    "}"
                    "return typeof __ORVIX_INPUT_SEEN__;"),
               "undefined");
-    json seen;
-    window_->evaluate_in_shell_world(
-        std::string(kInputSeenQuestion), [&](Result<std::string> result) {
-            seen = result ? json::parse(*result) : json{{"error", result.error().message}};
-            shell_->loop().quit(0);
-        });
-    shell_->loop().run([] {});
-    EXPECT_EQ(seen, 0); // a count, and none of the page's events in it
+    EXPECT_EQ(input_seen(), 0); // a count, and none of the page's events in it
     EXPECT_EQ(window_->handed_input(), 0U);
 }
 

@@ -6,6 +6,7 @@
 #include "context.hpp"
 #include "lib.hpp"
 #include "orvix/application/shell.hpp"
+#include "orvix/page/scripts.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -92,6 +93,19 @@ class WebViewTest : public ::testing::Test {
         });
         shell_->loop().run([] {});
         return answer;
+    }
+
+    // The shell's count of the input the page has seen, asked in the shell's own script world
+    // as a quit asks it; the error text if the question fails.
+    json input_seen() {
+        json seen;
+        window_->evaluate_in_shell_world(
+            std::string(kInputSeenQuestion), [&](Result<std::string> result) {
+                seen = result ? json::parse(*result) : json{{"error", result.error().message}};
+                shell_->loop().quit(0);
+            });
+        shell_->loop().run([] {});
+        return seen;
     }
 
     // Calls a command through the page's bridge: {"ok": ..., "value": ...}. `args` is

@@ -1,5 +1,4 @@
 #include "orvix/args.hpp"
-#include "orvix/page/scripts.hpp"
 #include "web_view.hpp"
 
 #include <csignal>
@@ -388,14 +387,7 @@ TEST_F(WindowOpsTest, AReleaseCountsAsSeenWhenThePageCancelsItsPointerDown) {
     ASSERT_EQ(wait_for("releases", 1), 1);
     EXPECT_EQ(eval("return mouseups;"), 0); // the engine kept the mouse event from the page
     EXPECT_EQ(window_->handed_input(), 1U);
-    json seen;
-    window_->evaluate_in_shell_world(
-        std::string(kInputSeenQuestion), [&](Result<std::string> result) {
-            seen = result ? json::parse(*result) : json{{"error", result.error().message}};
-            shell_->loop().quit(0);
-        });
-    shell_->loop().run([] {});
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(input_seen(), 1);
 }
 
 TEST_F(WindowOpsTest, SideButtonsStepThroughHistoryOnceUnlessThePagePreventsIt) {
