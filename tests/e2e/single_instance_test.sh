@@ -91,7 +91,10 @@ wait_check "without a session bus: a window of its own" 2 windows
 second=$(xdotool search --onlyvisible --name '^kavo$' | grep -vxF "$window" | head -n 1)
 wmctrl -ic "$second"
 status=0
-timeout 10 tail --pid="$alone" -f /dev/null || check "without a session bus: exit" exited running
+timeout 10 tail --pid="$alone" -f /dev/null || {
+  check "without a session bus: exit" exited running
+  kill "$alone" 2>/dev/null || true # the suite fails, it does not wait for good
+}
 wait "$alone" || status=$?
 check "without a session bus: exit status" 0 "$status"
 check "without a session bus: standard error" "" "$(cat "$work/alone-err")"
@@ -132,7 +135,11 @@ check "busy quit: the launch during it runs" running \
 window=$(xdotool search --onlyvisible --name '^kavo$' 2>/dev/null | head -n 1 || true)
 [ -z "$window" ] || wmctrl -ic "$window"
 status=0
-timeout 10 tail --pid="$during" -f /dev/null || check "busy quit: the launch's exit" exited running
+timeout 10 tail --pid="$during" -f /dev/null || {
+  check "busy quit: the launch's exit" exited running
+  echo "the launch's standard error: $(cat "$work/during-err")" >&2
+  kill "$during" 2>/dev/null || true
+}
 wait "$during" || status=$?
 check "busy quit: the launch's exit status" 0 "$status"
 check "busy quit: the launch's standard error" "" "$(app_errors "$work/during-err")"
