@@ -42,6 +42,19 @@ template <typename F> std::string capture_stderr(F body) {
     return text.str();
 }
 
+// Runs a command line and returns its standard output.
+inline std::string shell_out(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
 class WebViewTest : public ::testing::Test {
   protected:
     // One shell for the whole suite, as Kāvo builds it, destroyed normally at its end.

@@ -14,18 +14,6 @@
 namespace orvix::testing {
 namespace {
 
-std::string shell_out(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 class WindowCommandsTest : public WebViewTest {
   protected:
     static void SetUpTestSuite() {

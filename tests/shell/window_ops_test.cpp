@@ -15,19 +15,6 @@
 namespace orvix::testing {
 namespace {
 
-// Runs a command line and returns its standard output.
-std::string shell_out(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 struct Geometry {
     std::string id;
     int x = 0, y = 0;
