@@ -6,7 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/../scripts/display.sh"
 home=$(mktemp -d)
 start_virtual_display
-trap 'kill $_wm $_xvfb 2>/dev/null || true; rm -rf "$home"' EXIT
+# The engine's processes may still write in the folders a moment after the program ends: a
+# folder that cannot be removed yet is left, and does not fail what ran.
+trap 'kill $_wm $_xvfb 2>/dev/null || true; rm -rf "$home" 2>/dev/null || true' EXIT
 export XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config"
 export XDG_RUNTIME_DIR="$home/run"
 # No session bus of the desktop's either: apps on it are kept to one instance, so tests side
